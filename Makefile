@@ -1,0 +1,31 @@
+# Front over CMake. `make run` shows the screensaver; `make test` builds
+# everything and runs every test. Both install what they need first.
+
+.PHONY: all deps build run test bench fuzz windows format clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	@scripts/build.sh
+
+run: deps
+	@scripts/run-saver.sh
+
+test: deps
+	@scripts/test.sh
+
+bench: deps
+	@scripts/build.sh
+	@scripts/run-benchmarks.sh
+
+windows: deps
+	@scripts/build-windows.sh
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf build build-asan build-windows

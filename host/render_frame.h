@@ -1,0 +1,4 @@
+#pragma once
+
+// One frame: clear, the scene's frame work, swap.
+void RenderFrame();
