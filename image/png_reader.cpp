@@ -1,7 +1,174 @@
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <type_traits>
+
 #include "image/image_loader.h"
 
-// Placeholder until the PNG reader lands: every load fails.
-bool LoadPng(const char*, uint8_t** pixels, uint32_t*, uint32_t*, int32_t*) {
-  if (pixels != nullptr) *pixels = nullptr;
-  return false;
+static_assert(std::is_same<png_uint_32, uint32_t>::value,
+              "the header's width and height are written straight into the caller's");
+
+namespace {
+
+constexpr char kOutOfMemory[] = "Verivi DOD: out of memory";
+constexpr double kScreenGamma = 2.2;
+constexpr size_t kSignatureBytes = 8;
+
+// The recovery point of the load in progress, null while none runs. The error
+// callback finds it only through this pointer, never through libpng's error pointer.
+std::jmp_buf* g_activeRecoveryPoint = nullptr;
+
+// Everything one load holds. It lives in LoadPng's frame, which the error jump
+// never unwinds (the jump lands in DecodeWithRecovery, called from LoadPng), so
+// the failure path finds each member as the decode left it. The pixel buffer
+// itself goes into the caller's output the moment it exists.
+struct PngLoad {
+  std::jmp_buf recoveryPoint;
+  std::jmp_buf* previousRecoveryPoint = nullptr;
+  FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_bytep* rows = nullptr;
+  uint8_t** pixels = nullptr;
+  uint32_t* width = nullptr;
+  uint32_t* height = nullptr;
+  int32_t* channels = nullptr;
+};
+
+void PngErrorCallback(png_structp, png_const_charp message) {
+  // With no recovery point active (libpng failing inside png_create_read_struct,
+  // before a load has made its own), the callback returns: libpng's own handler
+  // then reports the error and unwinds the creation, which answers null.
+  if (g_activeRecoveryPoint == nullptr) return;
+  std::fprintf(stderr, "libpng error: %s\n", message);
+  std::longjmp(*g_activeRecoveryPoint, 1);
+}
+
+// Reads header, transformed rows and trailing chunks into the caller's outputs.
+// Any libpng error leaves through the error callback's jump.
+void DecodeImage(PngLoad& load) {
+  png_structp png = load.png;
+  png_infop info = load.info;
+  png_init_io(png, load.file);
+  png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
+  png_read_info(png, info);
+
+  int bitDepth = 0;
+  int colorType = 0;
+  png_get_IHDR(png, info, load.width, load.height, &bitDepth, &colorType, nullptr, nullptr,
+               nullptr);
+
+  if (bitDepth == 16) png_set_strip_16(png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_expand(png);
+  if (bitDepth < 8) png_set_expand(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) png_set_expand(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+    png_set_gray_to_rgb(png);
+  }
+  png_color_16p background = nullptr;
+  if (png_get_bKGD(png, info, &background) != 0) {
+    png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+  }
+  double fileGamma = 0.0;
+  if (png_get_gAMA(png, info, &fileGamma) != 0) png_set_gamma(png, kScreenGamma, fileGamma);
+  // Adam7 files need the passes combined into whole rows. Without this request
+  // libpng still combines them inside png_read_image, but warns on every such file.
+  png_set_interlace_handling(png);
+
+  png_read_update_info(png, info);
+  png_get_IHDR(png, info, load.width, load.height, &bitDepth, &colorType, nullptr, nullptr,
+               nullptr);
+
+  const size_t rowBytes = png_get_rowbytes(png, info);
+  *load.channels = png_get_channels(png, info);
+  const size_t rowCount = *load.height;
+
+  if (rowBytes != 0 && rowCount > SIZE_MAX / rowBytes) png_error(png, kOutOfMemory);
+  *load.pixels = static_cast<uint8_t*>(std::malloc(rowCount * rowBytes));
+  if (*load.pixels == nullptr) png_error(png, kOutOfMemory);
+
+  if (rowCount > SIZE_MAX / sizeof(png_bytep)) png_error(png, kOutOfMemory);
+  load.rows = static_cast<png_bytep*>(std::malloc(rowCount * sizeof(png_bytep)));
+  if (load.rows == nullptr) png_error(png, kOutOfMemory);
+  for (size_t i = 0; i < rowCount; ++i) load.rows[i] = *load.pixels + i * rowBytes;
+
+  png_read_image(png, load.rows);
+  png_read_end(png, nullptr);
+
+  std::free(load.rows);
+  load.rows = nullptr;
+}
+
+// Runs the decode under this load's recovery point and puts back the one that
+// was active before, on both paths. False when libpng raised an error.
+bool DecodeWithRecovery(PngLoad& load) {
+  load.previousRecoveryPoint = g_activeRecoveryPoint;
+  if (setjmp(load.recoveryPoint) != 0) {
+    g_activeRecoveryPoint = load.previousRecoveryPoint;
+    return false;
+  }
+  g_activeRecoveryPoint = &load.recoveryPoint;
+  DecodeImage(load);
+  g_activeRecoveryPoint = load.previousRecoveryPoint;
+  return true;
+}
+
+}  // namespace
+
+bool LoadPng(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
+             int32_t* channels) {
+  // Missing out-parameters leave nowhere to put an image; refuse the load.
+  if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
+    return false;
+  }
+  *pixels = nullptr;
+  if (fileName == nullptr) return false;
+
+  PngLoad load;
+  load.pixels = pixels;
+  load.width = width;
+  load.height = height;
+  load.channels = channels;
+
+  load.file = std::fopen(fileName, "rb");
+  if (load.file == nullptr) return false;
+
+  png_byte signature[kSignatureBytes];
+  if (std::fread(signature, 1, kSignatureBytes, load.file) != kSignatureBytes ||
+      png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
+    std::fclose(load.file);
+    return false;
+  }
+
+  // Creation runs with no recovery point active, so an error libpng raises
+  // while building the structure stays inside libpng (see PngErrorCallback)
+  // and can never land at a recovery point that belongs to someone else.
+  std::jmp_buf* const outerRecoveryPoint = g_activeRecoveryPoint;
+  g_activeRecoveryPoint = nullptr;
+  load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorCallback, nullptr);
+  g_activeRecoveryPoint = outerRecoveryPoint;
+  if (load.png == nullptr) {
+    std::fclose(load.file);
+    return false;
+  }
+  load.info = png_create_info_struct(load.png);
+  if (load.info == nullptr) {
+    png_destroy_read_struct(&load.png, nullptr, nullptr);
+    std::fclose(load.file);
+    return false;
+  }
+
+  const bool decoded = DecodeWithRecovery(load);
+  png_destroy_read_struct(&load.png, &load.info, nullptr);
+  if (!decoded) {
+    std::free(*pixels);
+    *pixels = nullptr;
+    std::free(load.rows);
+    load.rows = nullptr;
+  }
+  std::fclose(load.file);
+  return decoded;
 }
