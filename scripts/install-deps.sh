@@ -12,6 +12,7 @@ packages=(
   imagemagick netpbm python3-pil libstb-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-i686-win32 libz-mingw-w64-dev dpkg-dev
+  libxrandr-dev libxfixes-dev libxtst-dev
 )
 
 missing=()
