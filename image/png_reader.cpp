@@ -47,6 +47,21 @@ void PngErrorCallback(png_structp, png_const_charp message) {
   std::longjmp(*g_activeRecoveryPoint, 1);
 }
 
+// libpng widens a low-depth gray background to 8 bits in its red, green and
+// blue members only, yet blends gray pixels over the gray member, left at the
+// file's depth: a 2-bit file's light gray background would come out nearly
+// black. Widening that member here makes the blend use the colour the file
+// names; every other member and colour type goes to libpng unchanged.
+png_color_16 WidenedBackground(const png_color_16& background, int colorType, int bitDepth) {
+  png_color_16 color = background;
+  if ((colorType & PNG_COLOR_MASK_COLOR) == 0 && bitDepth < 8) {
+    const int largest = (1 << bitDepth) - 1;
+    const int gray = color.gray < largest ? color.gray : largest;
+    color.gray = static_cast<png_uint_16>(gray * (255 / largest));
+  }
+  return color;
+}
+
 // Reads header, transformed rows and trailing chunks into the caller's outputs.
 // Any libpng error leaves through the error callback's jump.
 void DecodeImage(PngLoad& load) {
@@ -70,7 +85,8 @@ void DecodeImage(PngLoad& load) {
   }
   png_color_16p background = nullptr;
   if (png_get_bKGD(png, info, &background) != 0) {
-    png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+    const png_color_16 color = WidenedBackground(*background, colorType, bitDepth);
+    png_set_background(png, &color, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
   }
   double fileGamma = 0.0;
   if (png_get_gAMA(png, info, &fileGamma) != 0) png_set_gamma(png, kScreenGamma, fileGamma);
