@@ -1,0 +1,19 @@
+# lumora.scr, the Windows screensaver: a 32-bit GUI executable that carries
+# the C and C++ runtimes, libpng and zlib inside and imports only system DLLs.
+# Included from host/CMakeLists.txt when building for Windows.
+
+# The subsystem libraries leave OpenGL and the Win32 libraries to the program.
+# As an interface dependency of the host library they land after every static
+# subsystem library on the link line, where the linker still needs them.
+add_library(lumora_windows_system INTERFACE)
+target_link_libraries(lumora_windows_system INTERFACE opengl32 glu32 gdi32 user32 kernel32)
+target_link_libraries(lumora_host INTERFACE lumora_windows_system)
+
+# WIN32 makes it a GUI program (-mwindows): no console window opens.
+add_executable(lumora_scr WIN32 ${PROJECT_SOURCE_DIR}/host/saver_main.cpp)
+set_target_properties(lumora_scr PROPERTIES
+  OUTPUT_NAME lumora
+  SUFFIX .scr
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+target_link_libraries(lumora_scr PRIVATE lumora_host)
+target_link_options(lumora_scr PRIVATE -static -static-libgcc -static-libstdc++)
