@@ -1,7 +1,7 @@
 # Front over CMake. `make run` shows the screensaver; `make test` builds
 # everything and runs every test. Both install what they need first.
 
-.PHONY: all deps build run test bench fuzz windows format clean
+.PHONY: all deps build run test bench fuzz windows wine-check format clean
 
 all: build
 
@@ -23,6 +23,10 @@ bench: deps
 
 windows: deps
 	@scripts/build-windows.sh
+
+# Runs lumora.scr under Wine (installs 32-bit Wine first; not part of `make test`).
+wine-check: deps
+	@scripts/wine-check.sh
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
