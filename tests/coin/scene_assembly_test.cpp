@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,7 +179,8 @@ TEST_F(SceneAssemblyTest, StartUpFinishesEachTextureBeforeTheNextInTableOrder) {
     // Then this texture's own mipmap chain, level 0 from its own file.
     std::vector<Call> images;
     for (size_t k = head.size(); k < run.size(); ++k) {
-      if (run[k].name == "glPixelStorei") continue;
+      // Pixel-store bookkeeping around the upload is the texture's own affair.
+      if (run[k].name == "glPixelStorei" || run[k].name == "glGetIntegerv") continue;
       EXPECT_EQ(run[k].name, "glTexImage2D") << recording_gl::Describe(run[k]);
       images.push_back(run[k]);
     }
@@ -278,6 +280,10 @@ struct GateCase {
   const char* extensions;
   bool passes;
 };
+
+void PrintTo(const GateCase& k, std::ostream* out) {
+  *out << (k.extensions != nullptr ? k.extensions : "(no string)");
+}
 
 class SceneGateTest : public SceneAssemblyTest, public ::testing::WithParamInterface<GateCase> {};
 
