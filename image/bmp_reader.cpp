@@ -1,7 +1,247 @@
-#include "image/image_loader.h"
+// Windows bitmaps: 8 bits per pixel through a palette, stored plain or as
+// RLE8 records, and 24 bits per pixel, decoded into 3-channel RGB rows with
+// the top row first.
 
-// Placeholder until the bmp reader lands: every bmp file is refused.
-int LoadBmp(const char*, uint8_t** pixels, uint32_t*, uint32_t*, int32_t*) {
-  if (pixels != nullptr) *pixels = nullptr;
-  return ImageLoadResult::Unsupported;
+#include <cstdlib>
+#include <cstring>
+
+#include "image/byte_cursor.h"
+#include "image/image_loader.h"
+#include "image/image_size_limit.h"
+#include "image/whole_file.h"
+
+namespace {
+
+constexpr size_t kFileHeaderBytes = 14;
+constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr size_t kPaletteEntries = 256;
+
+// The palette as red, green, blue; entries the file does not hold stay black.
+struct Palette {
+  uint8_t rgb[kPaletteEntries][3] = {};
+};
+
+// Where the stored rows land: stored row 0 is the bottom of the picture
+// unless the file says it is stored top-down.
+struct RowMap {
+  uint8_t* out;
+  uint32_t width;
+  uint32_t height;
+  bool bottomUp;
+
+  uint8_t* Row(uint32_t storedRow) const {
+    const uint32_t outRow = bottomUp ? height - 1 - storedRow : storedRow;
+    return out + size_t{outRow} * width * 3;
+  }
+};
+
+void DecodeRow24(const uint8_t* src, uint8_t* dst, uint32_t width) {
+  for (uint32_t i = 0; i < width; ++i) {
+    dst[0] = src[2];
+    dst[1] = src[1];
+    dst[2] = src[0];
+    src += 3;
+    dst += 3;
+  }
+}
+
+void DecodeRow8(const uint8_t* src, uint8_t* dst, uint32_t width, const Palette& palette) {
+  for (uint32_t i = 0; i < width; ++i) {
+    std::memcpy(dst, palette.rgb[src[i]], 3);
+    dst += 3;
+  }
+}
+
+// Uncompressed rows, each padded to a multiple of 4 bytes; false when the
+// data does not hold every row.
+bool DecodePlain(ByteCursor data, const RowMap& map, uint32_t bitsPerPixel, size_t stride,
+                 const Palette& palette) {
+  const size_t rowBytes = size_t{map.width} * (bitsPerPixel / 8);
+  for (uint32_t j = 0; j < map.height; ++j) {
+    if (!data.Seek(j * stride)) return false;
+    const uint8_t* src = data.Take(rowBytes);
+    if (src == nullptr) return false;
+    if (bitsPerPixel == 24) {
+      DecodeRow24(src, map.Row(j), map.width);
+    } else {
+      DecodeRow8(src, map.Row(j), map.width, palette);
+    }
+  }
+  return true;
+}
+
+// The RLE8 decoder's place in the picture, in stored rows and columns. Runs
+// that reach the end of a row carry on into the next one.
+struct RlePosition {
+  uint32_t row = 0;
+  uint32_t col = 0;
+};
+
+void PutRun(const RowMap& map, RlePosition* at, const uint8_t* rgb, uint32_t count) {
+  while (count > 0 && at->row < map.height) {
+    const uint32_t n = count < map.width - at->col ? count : map.width - at->col;
+    uint8_t* dst = map.Row(at->row) + size_t{at->col} * 3;
+    for (uint32_t k = 0; k < n; ++k) std::memcpy(dst + size_t{k} * 3, rgb, 3);
+    at->col += n;
+    count -= n;
+    if (at->col == map.width) {
+      at->col = 0;
+      ++at->row;
+    }
+  }
+}
+
+void PutIndices(const RowMap& map, RlePosition* at, const uint8_t* indices, size_t count,
+                const Palette& palette) {
+  while (count > 0 && at->row < map.height) {
+    const uint32_t room = map.width - at->col;
+    const uint32_t n = count < room ? static_cast<uint32_t>(count) : room;
+    DecodeRow8(indices, map.Row(at->row) + size_t{at->col} * 3, n, palette);
+    indices += n;
+    at->col += n;
+    count -= n;
+    if (at->col == map.width) {
+      at->col = 0;
+      ++at->row;
+    }
+  }
+}
+
+// RLE8 records into a zeroed picture. Whatever the stream holds, it stops at
+// the picture's last pixel and at the end of the file. A stream that ends
+// without its end-of-bitmap record keeps what it decoded, as do runs cut at
+// the picture's end: the pixels are sound, only the rest is missing and
+// stays black. A delta record moves right and up as the format means it, and
+// an end-of-line record inside a row moves to the next row's start; the
+// pixels passed over stay black. An end-of-line at a row's start (after a
+// row that its runs filled exactly) changes nothing.
+void DecodeRle8(ByteCursor data, const RowMap& map, const Palette& palette) {
+  RlePosition at;
+  while (at.row < map.height && data.Remaining() >= 2) {
+    const uint8_t count = data.U8();
+    const uint8_t value = data.U8();
+    if (count > 0) {
+      PutRun(map, &at, palette.rgb[value], count);
+      continue;
+    }
+    if (value == 0) {
+      if (at.col != 0) {
+        at.col = 0;
+        ++at.row;
+      }
+    } else if (value == 1) {
+      return;
+    } else if (value == 2) {
+      if (data.Remaining() < 2) return;
+      const uint32_t dx = data.U8();
+      const uint32_t dy = data.U8();
+      const uint64_t target =
+          (uint64_t{at.row} + dy) * map.width + at.col + dx;  // wraps like a run
+      if (target >= uint64_t{map.width} * map.height) return;
+      at.row = static_cast<uint32_t>(target / map.width);
+      at.col = static_cast<uint32_t>(target % map.width);
+    } else {
+      size_t n = value;
+      const uint8_t* indices = data.TakeUpTo(&n);
+      PutIndices(map, &at, indices, n, palette);
+      if ((value & 1) != 0) data.Skip(1);  // records start at even offsets
+    }
+  }
+}
+
+}  // namespace
+
+int LoadBmp(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
+            int32_t* channels) {
+  if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
+    return ImageLoadResult::Unsupported;
+  }
+  WholeFile file;
+  const int readResult = file.Read(fileName);
+  if (readResult != ImageLoadResult::Ok) return readResult;
+  const ByteCursor bytes = file.Cursor();
+
+  // A file too short for the file and info headers has no fields to trust.
+  if (bytes.Size() < kFileHeaderBytes + kInfoHeaderBytes) return ImageLoadResult::Unsupported;
+  // Info headers of 40 bytes and the longer later ones share these fields;
+  // the 12-byte core header holds 16-bit fields elsewhere and is refused.
+  const uint32_t infoBytes = bytes.U32At(14);
+  if (infoBytes < kInfoHeaderBytes || infoBytes > bytes.Size() - kFileHeaderBytes) {
+    return ImageLoadResult::Unsupported;
+  }
+  // Width and height are read whole, not as their low 16 bits; a negative
+  // height marks a picture stored top row first, which is honoured. A
+  // negative width means nothing and is refused.
+  const int32_t storedWidth = bytes.I32At(18);
+  const int32_t storedHeight = bytes.I32At(22);
+  if (storedWidth < 0) return ImageLoadResult::Unsupported;
+  const bool bottomUp = storedHeight >= 0;
+  const uint32_t w = static_cast<uint32_t>(storedWidth);
+  const uint32_t h = bottomUp ? static_cast<uint32_t>(storedHeight)
+                              : static_cast<uint32_t>(-(int64_t{storedHeight}));
+  const uint16_t bitsPerPixel = bytes.U16At(28);
+  const uint32_t compression = bytes.U32At(30);
+  *width = w;
+  *height = h;
+  *channels = 3;
+  if (bitsPerPixel != 8 && bitsPerPixel != 24) return ImageLoadResult::Unsupported;
+
+  size_t outBytes = 0;
+  if (!ImageBufferBytes(w, h, 3, &outBytes)) return ImageLoadResult::Unsupported;
+
+  // The pixel data starts where the file header says, not at a fixed offset,
+  // so that longer info headers and shorter palettes read right; an offset
+  // inside the headers or past the end cannot be trusted and is refused.
+  const size_t headersEnd = kFileHeaderBytes + infoBytes;
+  const size_t dataOffset = bytes.U32At(10);
+  if (dataOffset < headersEnd || dataOffset > bytes.Size()) return ImageLoadResult::Unsupported;
+
+  Palette palette;
+  if (bitsPerPixel == 8) {
+    // A colour count of 0 means a full palette; the entries are cut to the
+    // bytes that lie before the pixel data, and indices past them are black.
+    const uint32_t colourCount = bytes.U32At(46);
+    size_t entries =
+        colourCount == 0 || colourCount > kPaletteEntries ? kPaletteEntries : colourCount;
+    const size_t room = (dataOffset - headersEnd) / 4;
+    if (entries > room) entries = room;
+    ByteCursor table = bytes.Range(headersEnd, entries * 4);
+    for (size_t i = 0; i < entries; ++i) {
+      const uint8_t* e = table.Take(4);
+      if (e == nullptr) break;
+      palette.rgb[i][0] = e[2];
+      palette.rgb[i][1] = e[1];
+      palette.rgb[i][2] = e[0];
+    }
+  }
+
+  const ByteCursor data = bytes.Range(dataOffset, bytes.Size() - dataOffset);
+  // A 24-bit file is decoded as uncompressed whatever its compression says.
+  const bool rle8 = bitsPerPixel == 8 && compression != 0;
+  if (!rle8 && outBytes > 0) {
+    // Uncompressed rows must all be there, bar the last row's padding, which
+    // some writers leave out; a cut file is refused rather than half shown.
+    const uint64_t stride = (uint64_t{w} * (bitsPerPixel / 8) + 3) & ~uint64_t{3};
+    const uint64_t needed = stride * (h - 1) + uint64_t{w} * (bitsPerPixel / 8);
+    if (needed > data.Size()) return ImageLoadResult::Unsupported;
+  }
+
+  if (outBytes == 0) {
+    *pixels = nullptr;
+    return ImageLoadResult::Ok;
+  }
+  auto* out = static_cast<uint8_t*>(rle8 ? std::calloc(outBytes, 1) : std::malloc(outBytes));
+  if (out == nullptr) return ImageLoadResult::ReadFailed;
+  const RowMap map{out, w, h, bottomUp};
+  if (rle8) {
+    DecodeRle8(data, map, palette);
+  } else {
+    const size_t stride = (size_t{w} * (bitsPerPixel / 8) + 3) & ~size_t{3};
+    if (!DecodePlain(data, map, bitsPerPixel, stride, palette)) {
+      std::free(out);
+      return ImageLoadResult::Unsupported;
+    }
+  }
+  *pixels = out;
+  return ImageLoadResult::Ok;
 }

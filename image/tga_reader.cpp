@@ -1,7 +1,277 @@
-#include "image/image_loader.h"
+// Targa files of 8 bits per pixel (through the colour map), 16 (5-5-5 with
+// an alpha bit), 24 and 32, stored plain or run-length encoded, decoded into
+// RGB or RGBA rows with the top row first.
 
-// Placeholder until the tga reader lands: every tga file is refused.
-int LoadTga(const char*, uint8_t** pixels, uint32_t*, uint32_t*, int32_t*) {
-  if (pixels != nullptr) *pixels = nullptr;
-  return ImageLoadResult::Unsupported;
+#include <cstdlib>
+#include <cstring>
+
+#include "image/byte_cursor.h"
+#include "image/image_loader.h"
+#include "image/image_size_limit.h"
+#include "image/whole_file.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 18;
+constexpr uint8_t kRunLengthBit = 0x08;    // image type
+constexpr uint8_t kRightToLeftBit = 0x10;  // image descriptor
+constexpr uint8_t kTopToBottomBit = 0x20;  // image descriptor
+constexpr uint32_t kMaxPacketPixels = 128;
+
+// What 8-bit pixels stand for, as red, green, blue.
+struct ColourTable {
+  uint8_t rgb[256][3];
+};
+
+void Expand555(const uint8_t* src, uint8_t* dst) {
+  const uint32_t v = src[0] | (uint32_t{src[1]} << 8);
+  dst[0] = static_cast<uint8_t>(((v >> 10) & 31) * 8);
+  dst[1] = static_cast<uint8_t>(((v >> 5) & 31) * 8);
+  dst[2] = static_cast<uint8_t>((v & 31) * 8);
+}
+
+// Builds the table for 8-bit pixels. Entries are read at the size the header
+// gives them (15 and 16 bits as 5-5-5, 24 as blue, green, red, 32 with its
+// alpha dropped), and pixel value first + i names stored entry i, as the
+// header's first entry index says. A value the map does not cover, which
+// includes every value of a greyscale file with no map, stands for the grey
+// of that value. False for entry sizes no writer uses.
+bool BuildColourTable(ByteCursor map, uint32_t first, uint32_t length, uint32_t entryBits,
+                      ColourTable* table) {
+  for (uint32_t v = 0; v < 256; ++v) {
+    table->rgb[v][0] = table->rgb[v][1] = table->rgb[v][2] = static_cast<uint8_t>(v);
+  }
+  if (length == 0) return true;
+  if (entryBits != 15 && entryBits != 16 && entryBits != 24 && entryBits != 32) return false;
+  const size_t entryBytes = (entryBits + 7) / 8;
+  for (uint32_t i = 0; i < length && first + i < 256; ++i) {
+    const uint8_t* e = map.Take(entryBytes);
+    if (e == nullptr) return false;
+    uint8_t* rgb = table->rgb[first + i];
+    if (entryBytes == 2) {
+      Expand555(e, rgb);
+    } else {
+      rgb[0] = e[2];
+      rgb[1] = e[1];
+      rgb[2] = e[0];
+    }
+  }
+  return true;
+}
+
+// Converts count file pixels of the given depth into output pixels.
+void ConvertPixels(const uint8_t* src, uint8_t* dst, size_t count, uint32_t depth,
+                   const ColourTable& table) {
+  switch (depth) {
+    case 8:
+      for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * 3, table.rgb[src[i]], 3);
+      break;
+    case 16:
+      for (size_t i = 0; i < count; ++i) {
+        Expand555(src + i * 2, dst + i * 4);
+        dst[i * 4 + 3] = (src[i * 2 + 1] & 0x80) != 0 ? 255 : 0;
+      }
+      break;
+    case 24:
+      for (size_t i = 0; i < count; ++i) {
+        dst[i * 3 + 0] = src[i * 3 + 2];
+        dst[i * 3 + 1] = src[i * 3 + 1];
+        dst[i * 3 + 2] = src[i * 3 + 0];
+      }
+      break;
+    case 32:
+      for (size_t i = 0; i < count; ++i) {
+        dst[i * 4 + 0] = src[i * 4 + 2];
+        dst[i * 4 + 1] = src[i * 4 + 1];
+        dst[i * 4 + 2] = src[i * 4 + 0];
+        dst[i * 4 + 3] = src[i * 4 + 3];
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Where the file's rows land: bottom row first unless the descriptor says
+// the file starts with its top row.
+struct RowMap {
+  uint8_t* out;
+  uint32_t width;
+  uint32_t height;
+  uint32_t channels;
+  bool bottomUp;
+
+  uint8_t* Row(uint32_t fileRow) const {
+    const uint32_t outRow = bottomUp ? height - 1 - fileRow : fileRow;
+    return out + size_t{outRow} * width * channels;
+  }
+};
+
+// The run-length decoder's place in the picture, in file rows and columns;
+// packets carry on from the end of one row into the next.
+struct PacketPosition {
+  uint32_t row = 0;
+  uint32_t col = 0;
+};
+
+void Advance(const RowMap& map, PacketPosition* at, uint32_t n) {
+  at->col += n;
+  if (at->col == map.width) {
+    at->col = 0;
+    ++at->row;
+  }
+}
+
+// Packets into a zeroed picture. Whatever the packets claim, the decoder
+// stops at the picture's last pixel, cutting the packet that passes it, and
+// at the end of the data, cutting a packet to its whole pixels; what the
+// packets did not reach stays zero (black, and clear where there is alpha),
+// so a cut stream keeps the part of the picture it holds.
+void DecodePackets(ByteCursor data, const RowMap& map, uint32_t depth, const ColourTable& table) {
+  const size_t filePixelBytes = depth / 8;
+  const size_t outPixelBytes = map.channels;
+  PacketPosition at;
+  while (at.row < map.height && !data.AtEnd()) {
+    const uint8_t header = data.U8();
+    uint32_t count = (header & 0x7f) + 1u;
+    if ((header & 0x80) != 0) {
+      const uint8_t* src = data.Take(filePixelBytes);
+      if (src == nullptr) return;
+      uint8_t pixel[4];
+      ConvertPixels(src, pixel, 1, depth, table);
+      while (count > 0 && at.row < map.height) {
+        const uint32_t room = map.width - at.col;
+        const uint32_t n = count < room ? count : room;
+        uint8_t* dst = map.Row(at.row) + size_t{at.col} * outPixelBytes;
+        for (uint32_t k = 0; k < n; ++k) std::memcpy(dst + k * outPixelBytes, pixel, outPixelBytes);
+        Advance(map, &at, n);
+        count -= n;
+      }
+    } else {
+      size_t bytes = size_t{count} * filePixelBytes;
+      const uint8_t* src = data.TakeUpTo(&bytes);
+      count = static_cast<uint32_t>(bytes / filePixelBytes);
+      while (count > 0 && at.row < map.height) {
+        const uint32_t room = map.width - at.col;
+        const uint32_t n = count < room ? count : room;
+        ConvertPixels(src, map.Row(at.row) + size_t{at.col} * outPixelBytes, n, depth, table);
+        src += size_t{n} * filePixelBytes;
+        Advance(map, &at, n);
+        count -= n;
+      }
+    }
+  }
+}
+
+void MirrorRows(uint8_t* out, uint32_t width, uint32_t height, uint32_t channels) {
+  for (uint32_t y = 0; y < height; ++y) {
+    uint8_t* row = out + size_t{y} * width * channels;
+    for (uint32_t l = 0, r = width - 1; l < r; ++l, --r) {
+      uint8_t t[4];
+      std::memcpy(t, row + size_t{l} * channels, channels);
+      std::memcpy(row + size_t{l} * channels, row + size_t{r} * channels, channels);
+      std::memcpy(row + size_t{r} * channels, t, channels);
+    }
+  }
+}
+
+}  // namespace
+
+int LoadTga(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
+            int32_t* channels) {
+  if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
+    return ImageLoadResult::Unsupported;
+  }
+  WholeFile file;
+  const int readResult = file.Read(fileName);
+  if (readResult != ImageLoadResult::Ok) return readResult;
+  ByteCursor bytes = file.Cursor();
+
+  // A file shorter than its header has no fields to trust.
+  if (bytes.Size() < kHeaderBytes) return ImageLoadResult::Unsupported;
+  const uint8_t idLength = bytes.U8();
+  bytes.Skip(1);  // colour-map type: the length alone says whether a map is there
+  const uint8_t imageType = bytes.U8();
+  const uint16_t mapFirst = bytes.U16();
+  const uint16_t mapLength = bytes.U16();
+  const uint8_t mapEntryBits = bytes.U8();
+  bytes.Skip(4);  // x and y origin
+  const uint16_t w = bytes.U16();
+  const uint16_t h = bytes.U16();
+  const uint8_t depth = bytes.U8();
+  const uint8_t descriptor = bytes.U8();
+
+  *width = w;
+  *height = h;
+  uint32_t outChannels;
+  switch (depth) {
+    case 8:
+    case 24:
+      outChannels = 3;
+      break;
+    case 16:
+    case 32:
+      outChannels = 4;
+      break;
+    default:
+      return ImageLoadResult::Unsupported;
+  }
+  *channels = static_cast<int32_t>(outChannels);
+
+  // The ID field and the colour map are read from the file in place, so
+  // neither has a limit of its own. A map takes whole bytes per entry: 15-bit
+  // entries fill 2 bytes each, as writers store them. A file too short to
+  // hold them is refused.
+  if (!bytes.Skip(idLength)) return ImageLoadResult::Unsupported;
+  const size_t mapBytes = size_t{mapLength} * ((mapEntryBits + 7u) / 8u);
+  const ByteCursor map = bytes.Range(bytes.Position(), mapBytes);
+  if (!bytes.Skip(mapBytes)) return ImageLoadResult::Unsupported;
+  ColourTable table;
+  if (depth == 8 && !BuildColourTable(map, mapFirst, mapLength, mapEntryBits, &table)) {
+    return ImageLoadResult::Unsupported;
+  }
+  const ByteCursor data = bytes.Range(bytes.Position(), bytes.Remaining());
+
+  size_t outBytes = 0;
+  if (!ImageBufferBytes(w, h, outChannels, &outBytes)) return ImageLoadResult::Unsupported;
+  if (outBytes == 0) {
+    *pixels = nullptr;
+    return ImageLoadResult::Ok;
+  }
+  const uint64_t pixelCount = uint64_t{w} * h;
+  const size_t filePixelBytes = depth / 8u;
+  const bool runLength = (imageType & kRunLengthBit) != 0;
+  if (runLength) {
+    // Every packet takes at least its header and one pixel and gives at most
+    // 128 pixels; a picture larger than the data could ever give is a lying
+    // header, refused before its buffer is allocated.
+    const uint64_t packets = (uint64_t{data.Size()} + filePixelBytes) / (filePixelBytes + 1);
+    if (pixelCount > packets * kMaxPacketPixels) return ImageLoadResult::Unsupported;
+  } else if (pixelCount * filePixelBytes > data.Size()) {
+    // Uncompressed data must hold every pixel; a cut file is refused rather
+    // than half shown.
+    return ImageLoadResult::Unsupported;
+  }
+
+  auto* out = static_cast<uint8_t*>(runLength ? std::calloc(outBytes, 1) : std::malloc(outBytes));
+  if (out == nullptr) return ImageLoadResult::ReadFailed;
+  // The descriptor's origin bits are honoured: bit 5 marks a file stored top
+  // row first, bit 4 one stored right to left.
+  const RowMap rows{out, w, h, outChannels, (descriptor & kTopToBottomBit) == 0};
+  if (runLength) {
+    DecodePackets(data, rows, depth, table);
+  } else {
+    ByteCursor src = data;
+    for (uint32_t r = 0; r < h; ++r) {
+      const uint8_t* row = src.Take(size_t{w} * filePixelBytes);
+      if (row == nullptr) {
+        std::free(out);
+        return ImageLoadResult::Unsupported;
+      }
+      ConvertPixels(row, rows.Row(r), w, depth, table);
+    }
+  }
+  if ((descriptor & kRightToLeftBit) != 0) MirrorRows(out, w, h, outChannels);
+  *pixels = out;
+  return ImageLoadResult::Ok;
 }
