@@ -109,36 +109,14 @@ TEST_F(ImageLoaderTest, PngFailuresAreReadFailures) {
   }
 }
 
-// True while the named reader's source is still the stand-in that refuses
-// every file; its missing-file case waits for the real reader.
-bool ReaderIsPlaceholder(const char* source) {
-  const std::string text = ReadWholeFile(std::string(LUMORA_SOURCE_DIR) + "/" + source);
-  return text.find("Placeholder") != std::string::npos;
-}
-
 TEST_F(ImageLoaderTest, MissingFilesAreReadFailuresForEveryReader) {
-  const struct {
-    const char* name;
-    const char* source;
-  } cases[] = {
-      {"missing.png", "image/png_reader.cpp"},
-      {"missing.bmp", "image/bmp_reader.cpp"},
-      {"missing.tga", "image/tga_reader.cpp"},
-      {"missing.pcx", "image/pcx_reader.cpp"},
-  };
-  bool waited = false;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (ReaderIsPlaceholder(c.source)) {
-      waited = true;
-      continue;
-    }
-    const ObservedLoad load = ObserveLoad(c.name);
+  for (const char* name : {"missing.png", "missing.bmp", "missing.tga", "missing.pcx"}) {
+    SCOPED_TRACE(name);
+    const ObservedLoad load = ObserveLoad(name);
     EXPECT_EQ(load.result, ImageLoadResult::ReadFailed);
     EXPECT_TRUE(load.pixelsWereNull);
     EXPECT_EQ(load.descriptorsLeftOpen, 0);
   }
-  if (waited) GTEST_SKIP() << "a reader is still a placeholder";
 }
 
 }  // namespace
