@@ -9,7 +9,10 @@
 
 #define WINAPI
 #define CALLBACK
+// GL/gl.h defines it too (also empty), when included first.
+#ifndef APIENTRY
 #define APIENTRY
+#endif
 
 typedef int BOOL;
 typedef unsigned char BYTE;

@@ -1,0 +1,118 @@
+// GLX configurations and the visual of the layer's windows.
+
+#include "platform/glx_configs.h"
+
+#include <X11/Xutil.h>
+
+#include <cstdio>
+
+namespace {
+
+GLXFBConfig* configs = nullptr;
+int configCount = 0;
+bool configsAsked = false;
+
+X11WindowVisual windowVisual;
+bool windowVisualChosen = false;
+
+// How well a configuration suits a window that an OpenGL program draws into,
+// as a row compared entry by entry, larger first. Unusable ones are null.
+struct Suitability {
+  static constexpr int kEntries = 9;
+  int entries[kEntries] = {};
+  bool usable = false;
+};
+
+Suitability Rate(Display* display, GLXFBConfig config, VisualID defaultVisual) {
+  Suitability rating;
+  const int drawable = GlxAttribute(display, config, GLX_DRAWABLE_TYPE);
+  const int render = GlxAttribute(display, config, GLX_RENDER_TYPE);
+  const int visual = GlxAttribute(display, config, GLX_VISUAL_ID);
+  const int visualType = GlxAttribute(display, config, GLX_X_VISUAL_TYPE);
+  if ((drawable & GLX_WINDOW_BIT) == 0 || (render & GLX_RGBA_BIT) == 0 || visual == 0 ||
+      (visualType != GLX_TRUE_COLOR && visualType != GLX_DIRECT_COLOR)) {
+    return rating;
+  }
+  rating.usable = true;
+  const int depth = GlxAttribute(display, config, GLX_DEPTH_SIZE);
+  const int red = GlxAttribute(display, config, GLX_RED_SIZE);
+  const int green = GlxAttribute(display, config, GLX_GREEN_SIZE);
+  const int blue = GlxAttribute(display, config, GLX_BLUE_SIZE);
+  int* e = rating.entries;
+  e[0] = GlxAttribute(display, config, GLX_DOUBLEBUFFER) ? 1 : 0;
+  e[1] = depth >= 16 ? 1 : 0;
+  e[2] = GlxAttribute(display, config, GLX_CONFIG_CAVEAT) == GLX_NONE ? 1 : 0;
+  e[3] = red >= 8 && green >= 8 && blue >= 8 ? 1 : 0;
+  e[4] = static_cast<VisualID>(visual) == defaultVisual ? 1 : 0;
+  e[5] = GlxAttribute(display, config, GLX_SAMPLE_BUFFERS) == 0 ? 1 : 0;
+  e[6] = GlxAttribute(display, config, GLX_ACCUM_RED_SIZE) == 0 ? 1 : 0;
+  e[7] = -(depth > 24 ? depth - 24 : 24 - depth);
+  e[8] = -GlxAttribute(display, config, GLX_STENCIL_SIZE);
+  return rating;
+}
+
+bool Better(const Suitability& a, const Suitability& b) {
+  if (a.usable != b.usable) return a.usable;
+  for (int i = 0; i < Suitability::kEntries; ++i) {
+    if (a.entries[i] != b.entries[i]) return a.entries[i] > b.entries[i];
+  }
+  return false;
+}
+
+}  // namespace
+
+GLXFBConfig* GlxConfigs(Display* display, int* count) {
+  if (!configsAsked && display != nullptr) {
+    configsAsked = true;
+    int errorBase = 0;
+    int eventBase = 0;
+    if (glXQueryExtension(display, &errorBase, &eventBase)) {
+      configs = glXGetFBConfigs(display, DefaultScreen(display), &configCount);
+      if (configs == nullptr) configCount = 0;
+    }
+  }
+  if (count != nullptr) *count = configCount;
+  return configs;
+}
+
+int GlxAttribute(Display* display, GLXFBConfig config, int attribute) {
+  int value = 0;
+  if (glXGetFBConfigAttrib(display, config, attribute, &value) != Success) return 0;
+  return value;
+}
+
+const X11WindowVisual& X11WindowVisualOf(Display* display) {
+  if (windowVisualChosen) return windowVisual;
+  windowVisualChosen = true;
+  const int screen = DefaultScreen(display);
+  Visual* defaultVisual = DefaultVisual(display, screen);
+  windowVisual.visual = defaultVisual;
+  windowVisual.id = XVisualIDFromVisual(defaultVisual);
+  windowVisual.depth = DefaultDepth(display, screen);
+
+  int count = 0;
+  GLXFBConfig* all = GlxConfigs(display, &count);
+  int best = -1;
+  Suitability bestRating;
+  for (int i = 0; i < count; ++i) {
+    const Suitability rating = Rate(display, all[i], windowVisual.id);
+    if (rating.usable && (best < 0 || Better(rating, bestRating))) {
+      best = i;
+      bestRating = rating;
+    }
+  }
+  if (best >= 0) {
+    XVisualInfo* info = glXGetVisualFromFBConfig(display, all[best]);
+    if (info != nullptr) {
+      windowVisual.visual = info->visual;
+      windowVisual.id = info->visualid;
+      windowVisual.depth = info->depth;
+      XFree(info);
+    }
+  } else {
+    std::fprintf(stderr, "the X server offers no GLX configuration for windows\n");
+  }
+  windowVisual.colormap =
+      XCreateColormap(display, RootWindow(display, screen), windowVisual.visual, AllocNone);
+  return windowVisual;
+}

@@ -1,0 +1,174 @@
+// Device contexts, pixel formats and buffer swapping over GLX. Pixel format n
+// is the screen's GLX configuration n - 1; a window can take only those of
+// the visual it was created with.
+
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/glx_configs.h"
+#include "platform/pixel_format_match.h"
+#include "platform/win32.h"
+#include "platform/x11_display.h"
+#include "platform/x11_window.h"
+
+namespace {
+
+constexpr DWORD kPfdStereo = 0x00000002;
+constexpr DWORD kPfdDrawToBitmap = 0x00000008;
+constexpr BYTE kPfdTypeColorIndex = 1;
+constexpr BYTE kPfdOverlayPlane = 1;
+constexpr BYTE kPfdUnderlayPlane = 0xff;
+
+uintptr_t nextDc = 0x20000;
+
+int ShiftOf(unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  return shift;
+}
+
+BYTE Bits(Display* display, GLXFBConfig config, int attribute) {
+  const int value = GlxAttribute(display, config, attribute);
+  return static_cast<BYTE>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
+
+// cColorBits counts every bit of a pixel of the colour buffer, alpha and
+// padding included, as Windows drivers report their 32-bit formats.
+PIXELFORMATDESCRIPTOR Describe(Display* display, GLXFBConfig config) {
+  PIXELFORMATDESCRIPTOR pfd = {};
+  pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+  pfd.nVersion = 1;
+  const int drawable = GlxAttribute(display, config, GLX_DRAWABLE_TYPE);
+  pfd.dwFlags = PFD_SUPPORT_OPENGL;
+  if (drawable & GLX_WINDOW_BIT) pfd.dwFlags |= PFD_DRAW_TO_WINDOW;
+  if (drawable & GLX_PIXMAP_BIT) pfd.dwFlags |= kPfdDrawToBitmap;
+  if (GlxAttribute(display, config, GLX_DOUBLEBUFFER)) pfd.dwFlags |= PFD_DOUBLEBUFFER;
+  if (GlxAttribute(display, config, GLX_STEREO)) pfd.dwFlags |= kPfdStereo;
+  const bool rgba = (GlxAttribute(display, config, GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0;
+  pfd.iPixelType = rgba ? PFD_TYPE_RGBA : kPfdTypeColorIndex;
+  pfd.cColorBits = Bits(display, config, GLX_BUFFER_SIZE);
+  pfd.cRedBits = Bits(display, config, GLX_RED_SIZE);
+  pfd.cGreenBits = Bits(display, config, GLX_GREEN_SIZE);
+  pfd.cBlueBits = Bits(display, config, GLX_BLUE_SIZE);
+  pfd.cAlphaBits = Bits(display, config, GLX_ALPHA_SIZE);
+
+  // Shifts come from the visual's masks; a configuration without a visual is
+  // taken as packed blue, green, red, alpha from the lowest bit up.
+  pfd.cBlueShift = 0;
+  pfd.cGreenShift = pfd.cBlueBits;
+  pfd.cRedShift = static_cast<BYTE>(pfd.cBlueBits + pfd.cGreenBits);
+  if (XVisualInfo* info = glXGetVisualFromFBConfig(display, config)) {
+    pfd.cRedShift = static_cast<BYTE>(ShiftOf(info->red_mask));
+    pfd.cGreenShift = static_cast<BYTE>(ShiftOf(info->green_mask));
+    pfd.cBlueShift = static_cast<BYTE>(ShiftOf(info->blue_mask));
+    XFree(info);
+  }
+  if (pfd.cAlphaBits > 0) {
+    int top = 0;
+    top = std::max(top, pfd.cRedShift + pfd.cRedBits);
+    top = std::max(top, pfd.cGreenShift + pfd.cGreenBits);
+    top = std::max(top, pfd.cBlueShift + pfd.cBlueBits);
+    pfd.cAlphaShift = static_cast<BYTE>(top);
+  }
+
+  pfd.cAccumRedBits = Bits(display, config, GLX_ACCUM_RED_SIZE);
+  pfd.cAccumGreenBits = Bits(display, config, GLX_ACCUM_GREEN_SIZE);
+  pfd.cAccumBlueBits = Bits(display, config, GLX_ACCUM_BLUE_SIZE);
+  pfd.cAccumAlphaBits = Bits(display, config, GLX_ACCUM_ALPHA_SIZE);
+  const int accum =
+      pfd.cAccumRedBits + pfd.cAccumGreenBits + pfd.cAccumBlueBits + pfd.cAccumAlphaBits;
+  pfd.cAccumBits = static_cast<BYTE>(accum > 255 ? 255 : accum);
+  pfd.cDepthBits = Bits(display, config, GLX_DEPTH_SIZE);
+  pfd.cStencilBits = Bits(display, config, GLX_STENCIL_SIZE);
+  pfd.cAuxBuffers = Bits(display, config, GLX_AUX_BUFFERS);
+  const int level = GlxAttribute(display, config, GLX_LEVEL);
+  pfd.iLayerType = level > 0 ? kPfdOverlayPlane : level < 0 ? kPfdUnderlayPlane : PFD_MAIN_PLANE;
+  return pfd;
+}
+
+bool FitsWindow(Display* display, GLXFBConfig config) {
+  return static_cast<VisualID>(GlxAttribute(display, config, GLX_VISUAL_ID)) ==
+             X11WindowVisualOf(display).id &&
+         (GlxAttribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0;
+}
+
+}  // namespace
+
+HDC GetDC(HWND hWnd) {
+  X11Window* record = X11FindWindow(hWnd);
+  if (record == nullptr) return nullptr;
+  if (record->dc == nullptr) {
+    record->dc = reinterpret_cast<HDC>(nextDc);
+    nextDc += 0x10;
+  }
+  ++record->dcUses;
+  return record->dc;
+}
+
+int ReleaseDC(HWND hWnd, HDC hDC) {
+  X11Window* record = X11FindWindow(hWnd);
+  if (record == nullptr || hDC == nullptr || record->dc != hDC || record->dcUses == 0) return 0;
+  --record->dcUses;
+  return 1;
+}
+
+int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
+  Display* display = X11OpenedDisplay();
+  if (X11FindWindowOfDc(hdc) == nullptr || ppfd == nullptr || display == nullptr) return 0;
+  int count = 0;
+  GLXFBConfig* configs = GlxConfigs(display, &count);
+  std::vector<PIXELFORMATDESCRIPTOR> offered;
+  std::vector<int> formats;
+  for (int i = 0; i < count; ++i) {
+    if (!FitsWindow(display, configs[i])) continue;
+    offered.push_back(Describe(display, configs[i]));
+    formats.push_back(i + 1);
+  }
+  const int best = BestPixelFormat(*ppfd, offered.data(), static_cast<int>(offered.size()));
+  return best >= 0 ? formats[static_cast<size_t>(best)] : 0;
+}
+
+BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
+  X11Window* record = X11FindWindowOfDc(hdc);
+  Display* display = X11OpenedDisplay();
+  if (record == nullptr || display == nullptr) return FALSE;
+  // As on Windows, a window's pixel format is set once.
+  if (record->pixelFormat != 0) return record->pixelFormat == format ? TRUE : FALSE;
+  int count = 0;
+  GLXFBConfig* configs = GlxConfigs(display, &count);
+  if (format < 1 || format > count || !FitsWindow(display, configs[format - 1])) return FALSE;
+  X11BeginErrorTrap();
+  const GLXWindow drawable = glXCreateWindow(display, configs[format - 1], record->window, nullptr);
+  if (X11EndErrorTrap() != 0 || drawable == None) return FALSE;
+  record->pixelFormat = format;
+  record->glxWindow = drawable;
+  return TRUE;
+}
+
+int DescribePixelFormat(HDC hdc, int iPixelFormat, UINT nBytes, PIXELFORMATDESCRIPTOR* ppfd) {
+  Display* display = X11OpenedDisplay();
+  if (X11FindWindowOfDc(hdc) == nullptr || display == nullptr) return 0;
+  int count = 0;
+  GLXFBConfig* configs = GlxConfigs(display, &count);
+  if (iPixelFormat < 1 || iPixelFormat > count) return 0;
+  if (ppfd != nullptr) {
+    // Never more than the caller says its buffer holds.
+    const PIXELFORMATDESCRIPTOR description = Describe(display, configs[iPixelFormat - 1]);
+    std::memcpy(ppfd, &description, std::min<size_t>(nBytes, sizeof description));
+  }
+  return count;
+}
+
+BOOL SwapBuffers(HDC hdc) {
+  const X11Window* record = X11FindWindowOfDc(hdc);
+  Display* display = X11OpenedDisplay();
+  if (record == nullptr || display == nullptr || record->glxWindow == None) return FALSE;
+  glXSwapBuffers(display, record->glxWindow);
+  return TRUE;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The layer's one connection to the X server, and what it knows about the
+// screen: the primary monitor, the Alt modifier, a trap for expected errors.
+// Only the layer's X11 and GLX files include this header.
+
+#include <X11/Xlib.h>
+
+// The display named by $DISPLAY, opened on first use; null when there is none
+// (the reason is written to standard error once).
+Display* X11Display();
+// The display if it has been opened already, without trying to open it.
+Display* X11OpenedDisplay();
+
+// The primary monitor in root-window coordinates. Win32 screen coordinates
+// have their origin at its top-left corner.
+struct X11Monitor {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+X11Monitor X11PrimaryMonitor();
+
+// The modifier bit that Alt sets in key and button event states.
+unsigned X11AltMask();
+
+// An interned atom of the display.
+Atom X11Atom(const char* name);
+
+// Catches the X errors of the requests made between the two calls instead of
+// reporting them; End waits for the server and returns the first error code,
+// 0 when there was none. Traps do not nest.
+void X11BeginErrorTrap();
+int X11EndErrorTrap();
+
+// Blocks until the X connection has something to read, or until
+// `timeoutMilliseconds` have passed (a negative value waits as long as needed).
+void X11WaitForEvents(int timeoutMilliseconds);

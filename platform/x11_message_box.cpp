@@ -1,0 +1,308 @@
+// MessageBoxA as a modal X11 dialog: the text in lines, the caption as the
+// title, one OK button. Return, Space, Escape, a click on OK or the window
+// manager's close button dismiss it; meanwhile the thread's messages are
+// dispatched. Tests and tools find the dialog by its WM_CLASS instance name
+// "lumora-message-box" and read its text from the _LUMORA_MESSAGE_TEXT
+// property and the OK button's rectangle (x, y, width, height in the dialog)
+// from _LUMORA_OK_BUTTON.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+#include "platform/x11_cursor.h"
+#include "platform/x11_display.h"
+#include "platform/x11_input.h"
+#include "platform/x11_window.h"
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kMinimumTextWidth = 160;
+constexpr int kMinimumButtonWidth = 80;
+constexpr unsigned long kFaceColour = 0xf0f0f0;
+constexpr unsigned long kTextColour = 0x000000;
+constexpr unsigned long kButtonColour = 0xe1e1e1;
+constexpr unsigned long kButtonEdgeColour = 0x0078d7;
+constexpr unsigned long kTitleColour = 0x2b579a;
+constexpr unsigned long kTitleTextColour = 0xffffff;
+const char kButtonText[] = "OK";
+
+struct Box {
+  HWND hwnd = nullptr;
+  std::vector<std::string> lines;
+  std::string caption;
+  XFontStruct* font = nullptr;
+  bool fontLoaded = false;
+  GC gc = nullptr;
+  int ascent = 10;
+  int lineHeight = 13;
+  int width = 0;
+  int height = 0;
+  // Drawn by the box itself when no window manager frames it.
+  int titleHeight = 0;
+  int buttonX = 0;
+  int buttonY = 0;
+  int buttonWidth = 0;
+  int buttonHeight = 0;
+  bool buttonHeld = false;
+  bool done = false;
+};
+
+// Boxes open at once: one inside another's dispatching is possible.
+std::vector<Box*> openBoxes;
+
+Box* FindBox(HWND hwnd) {
+  for (Box* box : openBoxes) {
+    if (box->hwnd == hwnd) return box;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> SplitLines(const char* text) {
+  std::vector<std::string> lines(1);
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\n') {
+      lines.emplace_back();
+    } else if (*p != '\r') {
+      lines.back() += *p;
+    }
+  }
+  return lines;
+}
+
+int TextWidth(const Box& box, const std::string& text) {
+  const int length = static_cast<int>(std::min<size_t>(text.size(), 0x7fff));
+  if (box.font == nullptr) return length * 6;
+  return XTextWidth(box.font, text.data(), length);
+}
+
+void DrawText(Display* display, Window window, const Box& box, int x, int baseline,
+              const std::string& text) {
+  const int length = static_cast<int>(std::min<size_t>(text.size(), 0x7fff));
+  XDrawString(display, window, box.gc, x, baseline, text.data(), length);
+}
+
+void LoadFont(Display* display, Box& box) {
+  box.font = XLoadQueryFont(display, "fixed");
+  box.fontLoaded = box.font != nullptr;
+  // Every server has a default font, which a new GC draws with.
+  if (box.font == nullptr) {
+    box.font = XQueryFont(display, XGContextFromGC(DefaultGC(display, DefaultScreen(display))));
+  }
+  if (box.font != nullptr) {
+    box.ascent = box.font->ascent;
+    box.lineHeight = std::max(1, box.font->ascent + box.font->descent);
+  }
+}
+
+// Sizes the box to its text, within the primary monitor; a text too large
+// for it is cut off at the edges.
+void Lay(Box& box, bool drawsTitle) {
+  const X11Monitor monitor = X11PrimaryMonitor();
+  int textWidth = kMinimumTextWidth;
+  for (const std::string& line : box.lines) textWidth = std::max(textWidth, TextWidth(box, line));
+  box.buttonWidth = std::max(kMinimumButtonWidth, TextWidth(box, kButtonText) + 2 * kMargin);
+  box.buttonHeight = box.lineHeight + 12;
+  box.titleHeight = drawsTitle ? box.lineHeight + 10 : 0;
+  const long textHeight = static_cast<long>(box.lines.size()) * box.lineHeight;
+  const long height = box.titleHeight + kMargin + textHeight + kMargin + box.buttonHeight + kMargin;
+  box.width = std::max(
+      1, std::min(std::max(textWidth, box.buttonWidth) + 2 * kMargin, std::max(1, monitor.width)));
+  box.height = static_cast<int>(
+      std::max(1L, std::min(height, static_cast<long>(std::max(1, monitor.height)))));
+  box.buttonX = (box.width - box.buttonWidth) / 2;
+  box.buttonY = box.height - kMargin - box.buttonHeight;
+}
+
+void Paint(Box& box) {
+  Display* display = X11OpenedDisplay();
+  const X11Window* record = X11FindWindow(box.hwnd);
+  if (display == nullptr || record == nullptr || box.gc == nullptr) return;
+  const Window window = record->window;
+  XSetForeground(display, box.gc, X11PixelOf(kFaceColour));
+  XFillRectangle(display, window, box.gc, 0, 0, static_cast<unsigned>(box.width),
+                 static_cast<unsigned>(box.height));
+  if (box.titleHeight > 0) {
+    XSetForeground(display, box.gc, X11PixelOf(kTitleColour));
+    XFillRectangle(display, window, box.gc, 0, 0, static_cast<unsigned>(box.width),
+                   static_cast<unsigned>(box.titleHeight));
+    XSetForeground(display, box.gc, X11PixelOf(kTitleTextColour));
+    DrawText(display, window, box, 8, (box.titleHeight - box.lineHeight) / 2 + box.ascent,
+             box.caption);
+  }
+  XSetForeground(display, box.gc, X11PixelOf(kTextColour));
+  int baseline = box.titleHeight + kMargin + box.ascent;
+  for (const std::string& line : box.lines) {
+    if (baseline - box.ascent > box.buttonY) break;
+    DrawText(display, window, box, kMargin, baseline, line);
+    baseline += box.lineHeight;
+  }
+  XSetForeground(display, box.gc, X11PixelOf(kButtonColour));
+  XFillRectangle(display, window, box.gc, box.buttonX, box.buttonY,
+                 static_cast<unsigned>(box.buttonWidth), static_cast<unsigned>(box.buttonHeight));
+  XSetForeground(display, box.gc, X11PixelOf(kButtonEdgeColour));
+  XDrawRectangle(display, window, box.gc, box.buttonX, box.buttonY,
+                 static_cast<unsigned>(box.buttonWidth - 1),
+                 static_cast<unsigned>(box.buttonHeight - 1));
+  XSetForeground(display, box.gc, X11PixelOf(kTextColour));
+  DrawText(display, window, box, box.buttonX + (box.buttonWidth - TextWidth(box, kButtonText)) / 2,
+           box.buttonY + (box.buttonHeight - box.lineHeight) / 2 + box.ascent, kButtonText);
+  XFlush(display);
+}
+
+bool OnButton(const Box& box, LPARAM lParam) {
+  const int x = static_cast<int16_t>(LOWORD(lParam));
+  const int y = static_cast<int16_t>(HIWORD(lParam));
+  return x >= box.buttonX && x < box.buttonX + box.buttonWidth && y >= box.buttonY &&
+         y < box.buttonY + box.buttonHeight;
+}
+
+LRESULT CALLBACK BoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Box* box = FindBox(hwnd);
+  if (box == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+    case kWmPaint:
+      Paint(*box);
+      return 0;
+    case WM_KEYDOWN:
+      if (wParam == kVkReturn || wParam == kVkSpace || wParam == kVkEscape) box->done = true;
+      return 0;
+    case WM_LBUTTONDOWN:
+      box->buttonHeld = OnButton(*box, lParam);
+      return 0;
+    case WM_LBUTTONUP:
+      // A button acts when it is released over itself, having been pressed there.
+      if (box->buttonHeld && OnButton(*box, lParam)) box->done = true;
+      box->buttonHeld = false;
+      return 0;
+    case WM_CLOSE:
+      box->done = true;
+      return 0;
+    default:
+      return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+}
+
+void DescribeBox(Display* display, Window window, const Box& box, const char* text, bool managed) {
+  const std::string allText = text;
+  XChangeProperty(display, window, X11Atom("_LUMORA_MESSAGE_TEXT"), X11Atom("UTF8_STRING"), 8,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(allText.data()),
+                  static_cast<int>(allText.size()));
+  const long button[4] = {box.buttonX, box.buttonY, box.buttonWidth, box.buttonHeight};
+  XChangeProperty(display, window, X11Atom("_LUMORA_OK_BUTTON"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(button), 4);
+  const Atom dialog = X11Atom("_NET_WM_WINDOW_TYPE_DIALOG");
+  XChangeProperty(display, window, X11Atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dialog), 1);
+  if (managed) {
+    XSizeHints hints = {};
+    hints.flags = USPosition | USSize | PMinSize | PMaxSize;
+    long supplied = 0;
+    XGetWMNormalHints(display, window, &hints, &supplied);
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = box.width;
+    hints.min_height = hints.max_height = box.height;
+    XSetWMNormalHints(display, window, &hints);
+  }
+}
+
+// Dispatches the thread's messages until the box is done. A WM_QUIT ends the
+// box too; it is posted again for the caller's own loop, as Win32's modal
+// loops do; so does the box window's destruction by someone else.
+void RunModalLoop(Box& box) {
+  bool quit = false;
+  int quitCode = 0;
+  while (!box.done && !quit) {
+    MSG message;
+    while (!box.done && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = true;
+        quitCode = static_cast<int>(message.wParam);
+        break;
+      }
+      DispatchMessageA(&message);
+    }
+    if (X11FindWindow(box.hwnd) == nullptr) break;
+    if (!box.done && !quit) X11WaitForEvents(-1);
+  }
+  if (quit) PostQuitMessage(quitCode);
+}
+
+}  // namespace
+
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
+  const char* text = lpText != nullptr ? lpText : "";
+  // Win32's title for a box without a caption.
+  const char* caption = lpCaption != nullptr ? lpCaption : "Error";
+  Display* display = X11Display();
+  if (display == nullptr) {
+    if (*caption != '\0') std::fprintf(stderr, "%s\n", caption);
+    std::fprintf(stderr, "%s\n", text);
+    return IDOK;
+  }
+
+  // Over a window that holds the grabs (the full-screen saver) the box has to
+  // take them and stay above it, so it is a popup drawing its own title.
+  const HWND grabbing = X11GrabbingWindow();
+  const bool managed = grabbing == nullptr;
+
+  Box box;
+  box.lines = SplitLines(text);
+  box.caption = caption;
+  LoadFont(display, box);
+  Lay(box, !managed);
+
+  const X11Monitor monitor = X11PrimaryMonitor();
+  X11WindowSpec spec;
+  spec.procedure = BoxProcedure;
+  spec.title = caption;
+  spec.x = (monitor.width - box.width) / 2;
+  spec.y = (monitor.height - box.height) / 2;
+  spec.width = box.width;
+  spec.height = box.height;
+  spec.popup = !managed;
+  spec.owner = X11FindWindow(hWnd) != nullptr ? hWnd : nullptr;
+  spec.hasBackground = true;
+  spec.background = kFaceColour;
+  spec.cursor = X11CursorOfHandle(LoadCursorA(nullptr, IDC_ARROW));
+  spec.instanceName = "lumora-message-box";
+  spec.className = "Lumora";
+
+  openBoxes.push_back(&box);
+  box.hwnd = X11CreateWindow(spec);
+  if (box.hwnd != nullptr) {
+    X11Window* owner = X11FindWindow(spec.owner);
+    const bool ownerWasDisabled = owner != nullptr && owner->disabled;
+    if (owner != nullptr) owner->disabled = true;
+
+    const Window window = X11FindWindow(box.hwnd)->window;
+    // The GC is made for the box window, whose depth may not be the root's.
+    box.gc = XCreateGC(display, window, 0, nullptr);
+    if (box.fontLoaded) XSetFont(display, box.gc, box.font->fid);
+    DescribeBox(display, window, box, text, managed);
+    ShowWindow(box.hwnd, SW_SHOW);
+    if (grabbing != nullptr) X11TakeGrabs(box.hwnd);
+    RunModalLoop(box);
+    DestroyWindow(box.hwnd);
+
+    if (X11Window* stillOwner = X11FindWindow(spec.owner)) stillOwner->disabled = ownerWasDisabled;
+    if (X11FindWindow(grabbing) != nullptr) X11TakeGrabs(grabbing);
+  }
+  openBoxes.erase(std::find(openBoxes.begin(), openBoxes.end(), &box));
+
+  if (box.fontLoaded) {
+    XFreeFont(display, box.font);
+  } else if (box.font != nullptr) {
+    XFreeFontInfo(nullptr, box.font, 1);
+  }
+  if (box.gc != nullptr) XFreeGC(display, box.gc);
+  XFlush(display);
+  return IDOK;
+}

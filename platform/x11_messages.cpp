@@ -1,0 +1,46 @@
+// Posting, retrieving and dispatching messages, and the default window
+// procedure, over the thread's queue and the X connection.
+
+#include "platform/win32.h"
+#include "platform/win32_message_queue.h"
+#include "platform/x11_input.h"
+#include "platform/x11_window.h"
+
+BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  // Without a window the message belongs to the thread, as PostThreadMessage.
+  if (hWnd != nullptr && X11FindWindow(hWnd) == nullptr) return FALSE;
+  ThreadMessageQueue().Post(X11MakeMessage(hWnd, Msg, wParam, lParam));
+  return TRUE;
+}
+
+BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
+  if (lpMsg == nullptr) return FALSE;
+  X11PumpEvents();
+  // PM_NOYIELD has nothing to yield to on one thread.
+  const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
+  return ThreadMessageQueue().Peek(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove) ? TRUE
+                                                                                      : FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* lpMsg) {
+  if (lpMsg == nullptr || lpMsg->hwnd == nullptr) return 0;
+  return X11SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+void PostQuitMessage(int nExitCode) {
+  ThreadMessageQueue().PostQuit(nExitCode);
+}
+
+LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  switch (Msg) {
+    case WM_CLOSE:
+      DestroyWindow(hWnd);
+      return 0;
+    case WM_SYSKEYDOWN:
+      // Alt+F4 asks the window to close, as the system menu's Close does.
+      if (wParam == kVkF4 && (lParam & kKeyAltHeld) != 0) X11SendMessage(hWnd, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      return 0;
+  }
+}

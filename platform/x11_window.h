@@ -1,0 +1,92 @@
+#pragma once
+
+// The layer's record of each window it has made, shared by its X11 and GLX
+// files. A window handle is a number that names a record; it is never
+// dereferenced, so a stale handle finds nothing instead of freed memory.
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <string>
+
+#include "platform/posix_win32_types.h"
+
+struct X11Window {
+  HWND hwnd = nullptr;
+  Window window = None;
+  WNDPROC procedure = nullptr;
+  HWND owner = nullptr;
+  // Client size as Win32 reports it in WM_SIZE.
+  int width = 0;
+  int height = 0;
+  // Popups are left alone by the window manager (override-redirect).
+  bool popup = false;
+  bool visible = false;
+  // A popup covering the primary monitor takes the keyboard and the pointer
+  // while it is shown, as a screensaver does.
+  bool fullScreen = false;
+  bool grabbing = false;
+  // Set while a modal message box is open over it: input is not delivered.
+  bool disabled = false;
+  bool destroying = false;
+  Cursor classCursor = None;
+
+  // Device context: one per window, counted while handed out.
+  HDC dc = nullptr;
+  int dcUses = 0;
+  // Pixel format (0 while unset) and the GLX window drawn into.
+  int pixelFormat = 0;
+  GLXWindow glxWindow = None;
+};
+
+// What the layer's own windows (the message box) are made with, beside what
+// CreateWindowExA takes.
+struct X11WindowSpec {
+  WNDPROC procedure = nullptr;
+  std::string title;
+  // Win32 screen coordinates: the primary monitor's corner is the origin.
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool popup = false;
+  HWND owner = nullptr;
+  // Background fill, 0xRRGGBB, or none.
+  bool hasBackground = false;
+  unsigned long background = 0;
+  Cursor cursor = None;
+  // WM_CLASS: instance and class name.
+  std::string instanceName;
+  std::string className;
+};
+
+// Makes the window and delivers WM_CREATE and then WM_SIZE to its procedure
+// before returning; null when there is no display, or WM_CREATE answered -1.
+HWND X11CreateWindow(const X11WindowSpec& spec);
+
+// The record of a live window, or of the window whose X window or device
+// context this is; null when there is none. A record stays valid until that
+// window is destroyed, so look it up again after calling its procedure.
+X11Window* X11FindWindow(HWND hwnd);
+X11Window* X11FindWindowOfX(Window window);
+X11Window* X11FindWindowOfDc(HDC dc);
+
+// Calls the window's procedure at once, as SendMessage does on one thread;
+// 0 when the window does not exist.
+LRESULT X11SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Calls `visit` for every live window, in creation order.
+void X11ForEachWindow(void (*visit)(X11Window& window));
+
+// The window that holds the keyboard and pointer grabs, if any, and moving
+// the grabs to another shown window (false if the server refused them).
+HWND X11GrabbingWindow();
+bool X11TakeGrabs(HWND hwnd);
+
+// The pixel value of a colour 0xRRGGBB in the visual of the layer's windows.
+unsigned long X11PixelOf(unsigned long rgb);
+
+// The MSG of a message for a window, stamped with the time and the last
+// known pointer position.
+MSG X11MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void X11SetPointerPosition(int x, int y);
