@@ -10,10 +10,92 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+# The three runs, on the X server that the outer call started. Every step has
+# a time limit, so a box that never appears fails instead of hanging.
+run_checks() {
+  local saver=$1 failures=0 status="" start windows
+
+  report() {
+    if [ "$1" = 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=1; fi
+  }
+
+  # Waits up to $2 seconds for a visible window of the saver titled exactly
+  # $1 and prints its id.
+  wait_for_window() {
+    local id
+    for _ in $(seq $(($2 * 10))); do
+      for id in $(xdotool search --onlyvisible --classname '^lumora\.scr$' 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+          echo "$id"
+          return 0
+        fi
+      done
+      sleep 0.1
+    done
+    return 1
+  }
+
+  # Waits up to $2 seconds for process $1 to end; sets `status` to its exit
+  # code, or to "timeout" after ending it.
+  wait_for_exit() {
+    for _ in $(seq $(($2 * 10))); do
+      if ! kill -0 "$1" 2>/dev/null; then
+        status=0
+        wait "$1" || status=$?
+        return
+      fi
+      sleep 0.1
+    done
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    status=timeout
+  }
+
+  # Starts the saver with a switch, dismisses the box of the given caption
+  # with Return and expects exit code 0.
+  box_then_exit() {
+    local switch=$1 caption=$2 label=$3 id pid
+    wine "$saver" "$switch" </dev/null &
+    pid=$!
+    if ! id=$(wait_for_window "$caption" 60); then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      report 1 "$label: no box titled '$caption' appeared"
+      return
+    fi
+    sleep 0.5
+    xdotool windowfocus --sync "$id" key Return 2>/dev/null || xdotool key Return
+    wait_for_exit "$pid" 30
+    [ "$status" = 0 ]
+    report $? "$label: box titled '$caption' shown, exit $status once dismissed"
+  }
+
+  # The configure box has an empty caption, so its window has an empty title.
+  box_then_exit /c "" '"/c"'
+
+  start=$(date +%s)
+  wine "$saver" /p 1234 </dev/null &
+  wait_for_exit $! 30
+  windows=$(xdotool search --onlyvisible --classname '^lumora\.scr$' 2>/dev/null | wc -l)
+  [ "$status" = 0 ] && [ "$windows" = 0 ]
+  report $? "\"/p 1234\": exit $status after $(($(date +%s) - start)) s, $windows windows shown"
+
+  box_then_exit /s Error '"/s" without GL_ATI_envmap_bumpmap'
+
+  wineserver -k 2>/dev/null || true
+  return "$failures"
+}
+
+if [ "${1:-}" = --under-x ]; then
+  set +e
+  run_checks "$2"
+  exit $?
+fi
+
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
-if ! installed wine32:i386 || ! installed libgl1-mesa-dri:i386 || ! installed wine; then
+if ! installed wine || ! installed wine32:i386 || ! installed libgl1-mesa-dri:i386; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "wine-check: installing 32-bit Wine and Mesa" >&2
@@ -36,83 +118,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/unmanaged" ]; then
   rm -rf "$WINEPREFIX"
   tests/support/with-xvfb.sh bash -c '
-    wineboot --init >/dev/null 2>&1
-    wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineboot --init >/dev/null 2>&1 &&
+    wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 &&
     wineserver -w'
   touch "$WINEPREFIX/unmanaged"
 fi
 
-# The three runs, each on its own X server.
-tests/support/with-xvfb.sh bash -s "$saver" <<'RUNS'
-set -uo pipefail
-saver=$1
-failures=0
-
-report() {
-  if [ "$1" = 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=1; fi
-}
-
-# Waits up to $2 seconds for a visible top-level window named exactly $1 and
-# prints its id.
-wait_for_window() {
-  local id
-  for _ in $(seq $(($2 * 10))); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits up to $2 seconds for process $1 to end and prints its exit status.
-wait_for_exit() {
-  for _ in $(seq $(($2 * 10))); do
-    if ! kill -0 "$1" 2>/dev/null; then
-      wait "$1"
-      echo $?
-      return 0
-    fi
-    sleep 0.1
-  done
-  kill "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
-  echo timeout
-  return 1
-}
-
-# Starts the saver with a switch, dismisses the box of the given caption with
-# Return and expects exit code 0.
-box_then_exit() {
-  local switch=$1 caption=$2 label=$3 id status
-  wine "$saver" "$switch" &
-  local pid=$!
-  if ! id=$(wait_for_window "$caption" 60); then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    report 1 "$label: no box captioned '$caption' appeared"
-    return
-  fi
-  sleep 0.5
-  xdotool windowfocus --sync "$id" key Return 2>/dev/null || xdotool key Return
-  status=$(wait_for_exit "$pid" 30)
-  report "$([ "$status" = 0 ] && echo 0 || echo 1)" "$label: box '$caption' shown, exit $status after it was dismissed"
-}
-
-# The configure box has an empty caption; its window carries the empty name.
-box_then_exit /c "" '"/c"'
-
-start=$(date +%s)
-wine "$saver" /p 1234 &
-pid=$!
-status=$(wait_for_exit "$pid" 30)
-report "$([ "$status" = 0 ] && echo 0 || echo 1)" \
-  "unknown switch \"/p 1234\": exit $status after $(($(date +%s) - start)) s"
-
-box_then_exit /s Error '"/s" without GL_ATI_envmap_bumpmap'
-
-wineserver -k 2>/dev/null
-exit "$failures"
-RUNS
+tests/support/with-xvfb.sh "$root/scripts/wine-check.sh" --under-x "$saver"
