@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// The largest picture the BMP, TGA and PCX readers decode: 2^26 pixels, as
-// large as 8192 x 8192 and far beyond any texture the saver uploads. Larger
+// The largest picture the BMP, TGA and PCX readers decode: 2^24 pixels, as
+// large as 4096 x 4096 and far beyond any texture the saver uploads. Larger
 // claims come from damaged or hostile headers; refusing them keeps a
 // few-byte run-length file from asking for gigabytes, and keeps every
 // buffer size within size_t on a 32-bit host.
-constexpr uint64_t kMaxImagePixels = uint64_t{1} << 26;
+constexpr uint64_t kMaxImagePixels = uint64_t{1} << 24;
 
 // The byte count of a width x height x channels picture; false when the
 // picture has more than kMaxImagePixels pixels.

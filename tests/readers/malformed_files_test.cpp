@@ -89,9 +89,14 @@ const MalformedCase kCases[] = {
      [] { return Bmp24(0x10001, 0x10000, 16); }, 2},
     {"BmpRleOverPixelLimit", LoadBmp, ".bmp",
      [] {
-       return BmpRle(8193, 8192, {0, 1});
+       return BmpRle(4097, 4096, {0, 1});
      },
      2},
+    {"BmpRleAtPixelLimit", LoadBmp, ".bmp",
+     [] {
+       return BmpRle(4096, 4096, {0, 1});
+     },
+     0},
     {"BmpLyingHeight", LoadBmp, ".bmp", [] { return Bmp24(4, 1000, 16); }, 2},
     {"BmpRunawayRuns", LoadBmp, ".bmp",
      [] {

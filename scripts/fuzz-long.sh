@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs one image reader's libFuzzer target for a long time.
+#
+# Usage: scripts/fuzz-long.sh bmp|tga|pcx|png SECONDS [libFuzzer flags...]
+#
+# Builds the fuzz tree (clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/, or in $LUMORA_FUZZ_BUILD, then
+# fuzzes the reader for SECONDS, starting from the committed seeds in
+# fuzz/corpus/<reader>/. Inputs that reach new code collect in
+# <tree>/fuzz/long-corpus/<reader>/ and carry over to the next run; an input
+# that crashes the reader or breaks its contract is saved as
+# <tree>/fuzz/artifacts/<reader>-crash-<hash>, which reproduces with
+#   <tree>/fuzz/<reader>_fuzzer <that file>
+# Several readers can be fuzzed at once by starting one run each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -lt 2 ]; then
+  sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
+  exit 2
+fi
+reader=$1
+seconds=$2
+shift 2
+case "$reader" in
+  bmp | tga | pcx | png) ;;
+  *)
+    echo "fuzz-long: no reader named '$reader' (bmp, tga, pcx, png)" >&2
+    exit 2
+    ;;
+esac
+
+tree=${LUMORA_FUZZ_BUILD:-build-fuzz}
+if [ ! -f "$tree/build.ninja" ]; then
+  cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DLUMORA_SANITIZE=ON -DLUMORA_FUZZ=ON >/dev/null
+fi
+cmake --build "$tree" --target "${reader}_fuzzer" >/dev/null
+
+corpus=$tree/fuzz/long-corpus/$reader
+artifacts=$tree/fuzz/artifacts
+mkdir -p "$corpus" "$artifacts"
+exec "$tree/fuzz/${reader}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 -artifact_prefix="$artifacts/$reader-" "$@" \
+  "$corpus" "fuzz/corpus/$reader"
