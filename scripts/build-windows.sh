@@ -22,7 +22,7 @@ png=$out/deps/libpng
 
 # The images, painted natively. Only the painter and what it needs are built.
 cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF >/dev/null
-cmake --build "$out/native" --parallel "$jobs" --target lumora_images
+cmake --build "$out/native" --parallel "$jobs" --target coin_art
 
 cmake -S . -B "$out" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \

@@ -52,9 +52,10 @@ run_checks() {
   }
 
   # Starts the saver with a switch, dismisses the box of the given caption
-  # with Return and expects exit code 0.
+  # with Return and expects exit code 0. With a fourth argument, a window of
+  # that title must cover the screen while the box is up.
   box_then_exit() {
-    local switch=$1 caption=$2 label=$3 id pid
+    local switch=$1 caption=$2 label=$3 behind=${4:-} id id_behind pid screen size
     wine "$saver" "$switch" </dev/null &
     pid=$!
     if ! id=$(wait_for_window "$caption" 60); then
@@ -64,6 +65,15 @@ run_checks() {
       return
     fi
     sleep 0.5
+    if [ -n "$behind" ]; then
+      screen=$(xdotool getdisplaygeometry | tr ' ' x)
+      size=none
+      if id_behind=$(wait_for_window "$behind" 1); then
+        size=$(xdotool getwindowgeometry "$id_behind" | sed -n -E 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p')
+      fi
+      [ "$size" = "$screen" ]
+      report $? "$label: window titled '$behind' behind the box is $size, the screen $screen"
+    fi
     xdotool windowfocus --sync "$id" key Return 2>/dev/null || xdotool key Return
     wait_for_exit "$pid" 30
     [ "$status" = 0 ]
@@ -80,7 +90,7 @@ run_checks() {
   [ "$status" = 0 ] && [ "$windows" = 0 ]
   report $? "\"/p 1234\": exit $status after $(($(date +%s) - start)) s, $windows windows shown"
 
-  box_then_exit /s Error '"/s" without GL_ATI_envmap_bumpmap'
+  box_then_exit /s Error '"/s" without GL_ATI_envmap_bumpmap' Lumora
 
   wineserver -k 2>/dev/null || true
   return "$failures"
@@ -92,17 +102,21 @@ if [ "${1:-}" = --under-x ]; then
   exit $?
 fi
 
-installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
-}
-if ! installed wine || ! installed wine32:i386 || ! installed libgl1-mesa-dri:i386; then
+# Wine's 32-bit half needs 32-bit OpenGL too: the dispatch library, its GLX
+# vendor library and Mesa's drivers.
+packages=(wine wine32:i386 libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "wine-check: installing 32-bit Wine and Mesa" >&2
+  echo "wine-check: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   $sudo dpkg --add-architecture i386
   $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends wine wine32:i386 libgl1-mesa-dri:i386 >/dev/null
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 [ "${1:-}" = --install-only ] && exit 0
 
