@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   g++-mingw-w64-i686-win32 libz-mingw-w64-dev dpkg-dev
   libxrandr-dev libxfixes-dev libxtst-dev
+  strace
 )
 
 missing=()
