@@ -27,7 +27,11 @@
 //   anything given to SetInteger; other selectors answer 0;
 // - glEnable / glDisable / glIsEnabled, per texture unit for the caps that are;
 // - glGetString(GL_EXTENSIONS) answers the string of SetExtensionsString;
-// - the bump rotation matrix of each unit, for glGetTexBumpParameter*ATI.
+// - the bump rotation matrix of each unit, for glGetTexBumpParameter*ATI;
+// - wglGetProcAddress answers recording glActiveTextureARB,
+//   glMultiTexCoord2fARB, glMultiTexCoord2fvARB, glTexBumpParameterfvATI,
+//   glTexBumpParameterivATI, glGetTexBumpParameterfvATI and
+//   glGetTexBumpParameterivATI, and null for any other name.
 // Matrix queries (glGetFloatv, glGetDoublev) write 16 zeros and GL_VIEWPORT
 // through them 4 values; glReadPixels and glGetTexImage leave their output alone.
 //
