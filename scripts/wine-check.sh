@@ -120,7 +120,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 [ "${1:-}" = --install-only ] && exit 0
 
-scripts/build-windows.sh >/dev/null
+scripts/build-windows.sh
 saver=$root/build-windows/lumora.scr
 
 # A private Wine prefix, made once. Without a window manager a managed

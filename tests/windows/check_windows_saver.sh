@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-saver=$("$root/scripts/build-windows.sh" | tail -n 1)
+saver=$("$root/scripts/build-windows.sh" | tee /dev/stderr | tail -n 1)
 [ "$saver" = "$root/build-windows/lumora.scr" ] || {
   echo "build-windows.sh reported '$saver'"
   exit 1
