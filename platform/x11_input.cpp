@@ -102,15 +102,22 @@ void TrackPointer(int rootX, int rootY) {
   X11SetPointerPosition(rootX - monitor.x, rootY - monitor.y);
 }
 
+// Whether Alt went down with no other key pressed since.
+bool altAlone = false;
+
 // Win32 makes system-key messages of keys pressed with Alt (but not with
-// Ctrl as well, which is AltGr), of Alt itself, and of F10.
+// Ctrl as well, which is AltGr), of Alt itself, and of F10. Releasing Alt is
+// a system key only when nothing was pressed with it.
 void TranslateKey(const X11Window& window, XKeyEvent& event) {
   const bool press = event.type == KeyPress;
   const KeySym keysym = XLookupKeysym(&event, 0);
   const bool altKey =
       keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L || keysym == XK_Meta_R;
-  const bool altHeld = (event.state & X11AltMask()) != 0 || altKey;
   const bool controlHeld = (event.state & ControlMask) != 0;
+  bool altHeld = (event.state & X11AltMask()) != 0 || altKey;
+  if (altKey && press) altAlone = true;
+  if (!altKey && press) altAlone = false;
+  if (altKey && !press && !altAlone) altHeld = false;
   const bool system = (altHeld && !controlHeld) || keysym == XK_F10;
 
   const unsigned code = event.keycode & 0xff;
