@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/coin_art.h"
 #include "tools/face_frame.h"
@@ -45,6 +46,7 @@ constexpr double kKnotHeight = 0.032;
 constexpr Star kTopStar{5, 0.062, 0.026, 0.5 * kPi};
 
 double NumeralHeight(Point2 p) {
+  if (std::fabs(p.x) > 0.36 || std::fabs(p.y) > 0.30) return 0.0;
   const double stem = SegmentDistance(p, {kOneX, kNumeralBottom}, {kOneX, kNumeralTop});
   const double flag =
       SegmentDistance(p, {kOneX, kNumeralTop}, {kOneX - 0.105, kNumeralTop - 0.085});
@@ -77,6 +79,37 @@ double LeafHeight(Point2 local, double size) {
   return kLeafHeight * size * shoulder * (0.35 + 0.65 * (1.0 - across));
 }
 
+struct Leaf {
+  Point2 centre;
+  Point2 axis;  // unit, from stem to tip
+  double size;  // scale of the leaf, shrinking towards the branch's tip
+};
+
+// The leaves of the left branch, pair k at 2k (inner leaf) and 2k + 1 (outer).
+const std::vector<Leaf>& BranchLeaves() {
+  static const std::vector<Leaf> leaves = [] {
+    std::vector<Leaf> placed;
+    const double pairStep = 1.0 / kLeafPairs;
+    for (int k = 0; k < kLeafPairs; ++k) {
+      const double leafAlong = (k + 0.5) * pairStep;
+      const double size = 1.0 - 0.35 * leafAlong;
+      const double angle = kBranchStart - leafAlong * kBranchSweep;
+      const Point2 onStem{kWreathRadius * std::cos(angle), kWreathRadius * std::sin(angle)};
+      // The stem's direction towards the tip.
+      const Point2 tangent{std::sin(angle), -std::cos(angle)};
+      for (int side = -1; side <= 1; side += 2) {
+        // Inner and outer leaves alternate a little along the stem.
+        const double shift = side * 0.22 * pairStep * kBranchSweep * kWreathRadius;
+        const Point2 axis = Rotated(tangent, side * kLeafSplay);
+        const Point2 base = onStem + shift * tangent;
+        placed.push_back({base + (kLeafOffset * size) * axis, axis, size});
+      }
+    }
+    return placed;
+  }();
+  return leaves;
+}
+
 // One branch, on the left side; the right one is its mirror image.
 double BranchHeight(Point2 p) {
   const double radius = Length(p);
@@ -94,26 +127,13 @@ double BranchHeight(Point2 p) {
     const double stemWidth = kStemHalfWidth * (1.0 - 0.5 * along);
     height = kStemHeight * RoundedStroke(std::fabs(radius - kWreathRadius) - stemWidth, stemWidth);
   }
-  const double pairStep = 1.0 / kLeafPairs;
-  const int nearest = static_cast<int>(std::floor(along / pairStep));
-  for (int k = nearest - 1; k <= nearest + 1; ++k) {
-    if (k < 0 || k >= kLeafPairs) continue;
-    const double leafAlong = (k + 0.5) * pairStep;
-    const double size = 1.0 - 0.35 * leafAlong;
-    const double leafAngle = kBranchStart - leafAlong * kBranchSweep;
-    const Point2 onStem{kWreathRadius * std::cos(leafAngle), kWreathRadius * std::sin(leafAngle)};
-    // The stem's direction towards the tip.
-    const Point2 tangent{std::sin(leafAngle), -std::cos(leafAngle)};
-    for (int side = -1; side <= 1; side += 2) {
-      // Inner and outer leaves alternate a little along the stem.
-      const double shift = side * 0.22 * pairStep * kBranchSweep * kWreathRadius;
-      const double splay = side * kLeafSplay;
-      const Point2 axis = Rotated(tangent, splay);
-      const Point2 base = onStem + shift * tangent;
-      const Point2 centre = base + (kLeafOffset * size) * axis;
-      const Point2 d = p - centre;
-      const Point2 local{Dot(d, axis), Cross(axis, d)};
-      height = std::max(height, LeafHeight(local, size));
+  const int nearest = static_cast<int>(std::floor(along * kLeafPairs));
+  const std::vector<Leaf>& leaves = BranchLeaves();
+  for (int k = std::max(0, nearest - 1); k <= std::min(kLeafPairs - 1, nearest + 1); ++k) {
+    for (int side = 0; side < 2; ++side) {
+      const Leaf& leaf = leaves[static_cast<size_t>(2 * k + side)];
+      const Point2 d = p - leaf.centre;
+      height = std::max(height, LeafHeight({Dot(d, leaf.axis), Cross(leaf.axis, d)}, leaf.size));
     }
   }
   return height;
@@ -121,6 +141,7 @@ double BranchHeight(Point2 p) {
 
 double KnotHeight(Point2 p) {
   const Point2 knot{0.0, -kWreathRadius};
+  if (Length(p - knot) > 0.12) return 0.0;
   double height = kKnotHeight * RoundedStroke(CircleDistance(p, knot, kKnotRadius), kKnotRadius);
   // Two short ribbon ends hanging from the knot.
   for (int side = -1; side <= 1; side += 2) {
@@ -136,9 +157,11 @@ double KnotHeight(Point2 p) {
 
 double TopStarHeight(Point2 p) {
   const Point2 local = p - Point2{0.0, kWreathRadius};
-  const double distance = StarDistance(kTopStar, local);
-  if (distance > 0.0035) return 0.0;
-  return SmoothStep(0.0035, -0.0035, distance) * (0.008 + 0.036 * StarFacetHeight(kTopStar, local));
+  const double wall = 0.0035;
+  if (Length(local) > kTopStar.outerRadius + wall) return 0.0;
+  const StarSample star = SampleStar(kTopStar, local);
+  if (star.distance > wall) return 0.0;
+  return SmoothStep(wall, -wall, star.distance) * (0.008 + 0.036 * star.facet);
 }
 
 double BackRelief(Point2 p) {

@@ -40,22 +40,24 @@ constexpr double kSmallStarRise = 0.036;
 // A faceted star with a low vertical step at its outline; `wall` is the
 // width over which the step is smoothed.
 double RaisedStar(const Star& star, Point2 p, double base, double rise) {
-  const double distance = StarDistance(star, p);
   const double wall = 0.0035;
-  if (distance > wall) return 0.0;
-  const double step = SmoothStep(wall, -wall, distance);
-  return step * (base + rise * StarFacetHeight(star, p));
+  if (Dot(p, p) > (star.outerRadius + wall) * (star.outerRadius + wall)) return 0.0;
+  const StarSample sample = SampleStar(star, p);
+  if (sample.distance > wall) return 0.0;
+  return SmoothStep(wall, -wall, sample.distance) * (base + rise * sample.facet);
 }
 
-double SunburstHeight(double radius, double angle) {
+double SunburstHeight(Point2 p, double radius) {
   if (radius < kRaysFrom || radius > kInnerRingRadius) return 0.0;
+  const double angle = std::atan2(p.y, p.x);
   const double fade = SmoothStep(kRaysFrom, kRaysFrom + 0.08, radius) *
                       SmoothStep(kInnerRingRadius, kInnerRingRadius - 0.03, radius);
   return kRayHeight * fade * 0.5 * (1.0 + std::cos(kRayCount * angle));
 }
 
-double SmallStarHeight(Point2 p, double radius, double angle) {
+double SmallStarHeight(Point2 p, double radius) {
   if (std::fabs(radius - kSmallStarRingRadius) > kSmallStarOuter) return 0.0;
+  const double angle = std::atan2(p.y, p.x);
   const double step = 2.0 * kPi / kSmallStarCount;
   // One star sits straight above the centre star's top tip.
   const double offset = 0.5 * kPi;
@@ -68,14 +70,13 @@ double SmallStarHeight(Point2 p, double radius, double angle) {
 
 double FrontRelief(Point2 p) {
   const double radius = Length(p);
-  const double angle = std::atan2(p.y, p.x);
   double height = FaceFrameHeight(p);
   if (radius < kFaceDesignRadius) {
     height = std::max(height, RaisedStar(kCentreStar, p, kCentreStarBase, kCentreStarRise));
-    height = std::max(height, SunburstHeight(radius, angle));
+    height = std::max(height, SunburstHeight(p, radius));
     const double ring = std::fabs(radius - kInnerRingRadius) - kInnerRingHalfWidth;
     height = std::max(height, kInnerRingHeight * RoundedStroke(ring, kInnerRingHalfWidth));
-    height = std::max(height, SmallStarHeight(p, radius, angle));
+    height = std::max(height, SmallStarHeight(p, radius));
   }
   return height;
 }

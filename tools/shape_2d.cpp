@@ -78,24 +78,22 @@ double LensDistance(Point2 p, double halfLength, double halfWidth) {
   return Length(q - Point2{0.0, -offset}) - radius;
 }
 
-double StarDistance(const Star& star, Point2 p) {
+StarSample SampleStar(const Star& star, Point2 p) {
   Point2 tip;
   Point2 notch;
   const Point2 q = FoldIntoStarSector(star, p, &tip, &notch);
-  const double distance = SegmentDistance(q, tip, notch);
-  const bool inside = Cross(notch - tip, q - tip) > 0.0;
-  return inside ? -distance : distance;
-}
-
-double StarFacetHeight(const Star& star, Point2 p) {
-  Point2 tip;
-  Point2 notch;
-  const Point2 q = FoldIntoStarSector(star, p, &tip, &notch);
-  const double radius = Length(q);
-  if (radius < 1e-12) return 1.0;
-  // Where the ray from the centre through q meets the edge tip-notch.
-  const Point2 direction = (1.0 / radius) * q;
   const Point2 edge = notch - tip;
-  const double outlineRadius = Cross(tip, edge) / Cross(direction, edge);
-  return std::max(0.0, 1.0 - radius / outlineRadius);
+  const double distance = SegmentDistance(q, tip, notch);
+  const bool inside = Cross(edge, q - tip) > 0.0;
+  StarSample sample{inside ? -distance : distance, 0.0};
+  const double radius = Length(q);
+  if (radius < 1e-12) {
+    sample.facet = 1.0;
+  } else if (inside) {
+    // Where the ray from the centre through q meets the edge tip-notch.
+    const Point2 direction = (1.0 / radius) * q;
+    const double outlineRadius = Cross(tip, edge) / Cross(direction, edge);
+    sample.facet = std::max(0.0, 1.0 - radius / outlineRadius);
+  }
+  return sample;
 }

@@ -51,8 +51,12 @@ struct Star {
   double tipAngle = 1.5707963267948966;
 };
 
-double StarDistance(const Star& star, Point2 p);
-// Height of a faceted star at p: 1 at the centre, falling linearly to 0 along
-// every ray to the outline, so ridges run to the tips and valleys to the
-// notches; 0 outside.
-double StarFacetHeight(const Star& star, Point2 p);
+struct StarSample {
+  double distance;  // signed distance to the outline
+  // Height of the star cut in facets: 1 at the centre, falling linearly to 0
+  // along every ray to the outline, so ridges run to the tips and valleys to
+  // the notches; 0 outside.
+  double facet;
+};
+
+StarSample SampleStar(const Star& star, Point2 p);

@@ -65,28 +65,42 @@ const LightBox kLights[] = {
     {{0.42, -0.02, 0.90}, 0.12, 0.05, 0.03, {0.90, 0.86, 0.80}},
 };
 
+constexpr size_t kLightCount = sizeof(kLights) / sizeof(kLights[0]);
+
 const Colour kHorizonSky{0.42, 0.43, 0.46};
 const Colour kZenithSky{0.12, 0.13, 0.16};
 const Colour kHorizonFloor{0.085, 0.078, 0.070};
 const Colour kNadirFloor{0.025, 0.023, 0.022};
 
-// How much of the light box covers direction d, 0 to 1, brightest in its
-// middle like a diffuser.
-double LightCoverage(const LightBox& light, Direction d) {
+// A light box's plane: its centre direction and the horizontal and vertical
+// directions across it.
+struct LightFrame {
+  Direction centre;
+  Direction across;
+  Direction along;
+};
+
+LightFrame FrameOf(const LightBox& light) {
   const Direction centre = Normalized(light.centre);
-  const double facing = Dot(d, centre);
-  if (facing <= 0.0) return 0.0;
-  // Horizontal and vertical axes of the box's plane; the overhead box, whose
-  // centre is nearly vertical, takes the viewer's x as its horizontal.
+  // The overhead box, whose centre is nearly vertical, takes the viewer's x
+  // as its horizontal.
   const Direction worldUp{0.0, 1.0, 0.0};
   Direction across = CrossProduct(worldUp, centre);
   if (Dot(across, across) < 1e-6) across = {1.0, 0.0, 0.0};
   across = Normalized(across);
-  const Direction along = CrossProduct(centre, across);
-  const double u = Dot(d, across) / facing;
-  const double v = Dot(d, along) / facing;
+  return {centre, across, CrossProduct(centre, across)};
+}
+
+// How much of the light box covers direction d, 0 to 1, brightest in its
+// middle like a diffuser.
+double LightCoverage(const LightBox& light, const LightFrame& frame, Direction d) {
+  const double facing = Dot(d, frame.centre);
+  if (facing <= 0.0) return 0.0;
+  const double u = Dot(d, frame.across) / facing;
+  const double v = Dot(d, frame.along) / facing;
   const double corner = 0.04;
   const Point2 q{std::fabs(u) - light.halfWidth + corner, std::fabs(v) - light.halfHeight + corner};
+  if (q.x > light.softness + corner || q.y > light.softness + corner) return 0.0;
   const double outside = Length({std::max(q.x, 0.0), std::max(q.y, 0.0)});
   const double distance = outside + std::min(std::max(q.x, q.y), 0.0) - corner;
   const double edge = SmoothStep(light.softness, -light.softness, distance);
@@ -105,7 +119,7 @@ constexpr double kHorizon = -0.12;
 // lights brighter than white clip to a pale yellow core.
 const Colour kGoldReflectance{1.0, 0.84, 0.60};
 
-Colour Studio(Direction d) {
+Colour Studio(Direction d, const LightFrame* frames) {
   const double elevation = d.y - kHorizon;
   const Colour sky = MixColour(kHorizonSky, kZenithSky, std::sqrt(Clamp(elevation, 0.0, 1.0)));
   const Colour floor =
@@ -114,8 +128,9 @@ Colour Studio(Direction d) {
   // A faint glow along the horizon line.
   const double glow = 0.10 * std::exp(-(elevation * elevation) / 0.0008);
   c = {c.r + glow, c.g + glow, c.b + glow};
-  for (const LightBox& light : kLights) {
-    const double coverage = LightCoverage(light, d);
+  for (size_t i = 0; i < kLightCount; ++i) {
+    const LightBox& light = kLights[i];
+    const double coverage = LightCoverage(light, frames[i], d);
     if (coverage > 0.0) c = MixColour(c, light.colour, coverage);
   }
   return {c.r * kGoldReflectance.r, c.g * kGoldReflectance.g, c.b * kGoldReflectance.b};
@@ -141,6 +156,8 @@ constexpr int kSupersampling = 2;
 
 RgbImage PaintSphereMap() {
   RgbImage image(kSphereMapSize, kSphereMapSize);
+  LightFrame frames[kLightCount];
+  for (size_t i = 0; i < kLightCount; ++i) frames[i] = FrameOf(kLights[i]);
   const int fine = kSphereMapSize * kSupersampling;
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
@@ -152,7 +169,7 @@ RgbImage PaintSphereMap() {
           // the first row of a texture lies at t = 0: so this picture keeps
           // the floor in its first rows and the sky in its last.
           const double t = (y * kSupersampling + j + 0.5) / fine;
-          const Colour c = Studio(BallReflection(2.0 * s - 1.0, 2.0 * t - 1.0));
+          const Colour c = Studio(BallReflection(2.0 * s - 1.0, 2.0 * t - 1.0), frames);
           // Clipped before filtering, so the outlines of lights brighter than
           // white stay as smooth as the rest.
           sum = {sum.r + std::min(1.0, c.r), sum.g + std::min(1.0, c.g),
