@@ -70,51 +70,43 @@ bool DecodePlain(ByteCursor data, const RowMap& map, uint32_t bitsPerPixel, size
   return true;
 }
 
-// The RLE8 decoder's place in the picture, in stored rows and columns. Runs
-// that reach the end of a row carry on into the next one.
+// The RLE8 decoder's place in the picture, in stored rows and columns. As
+// in the format, only end-of-line and delta records change rows: pixels a
+// run puts past the row's end are dropped, which is how writers that encode
+// each row's padding pixels are read right. The column stops counting at
+// the width, since everything past it is dropped alike.
 struct RlePosition {
   uint32_t row = 0;
   uint32_t col = 0;
 };
 
+void MoveRight(const RowMap& map, RlePosition* at, size_t count) {
+  at->col = count < map.width - at->col ? at->col + static_cast<uint32_t>(count) : map.width;
+}
+
 void PutRun(const RowMap& map, RlePosition* at, const uint8_t* rgb, uint32_t count) {
-  while (count > 0 && at->row < map.height) {
-    const uint32_t n = count < map.width - at->col ? count : map.width - at->col;
-    uint8_t* dst = map.Row(at->row) + size_t{at->col} * 3;
-    for (uint32_t k = 0; k < n; ++k) std::memcpy(dst + size_t{k} * 3, rgb, 3);
-    at->col += n;
-    count -= n;
-    if (at->col == map.width) {
-      at->col = 0;
-      ++at->row;
-    }
-  }
+  const uint32_t room = map.width - at->col;
+  const uint32_t n = count < room ? count : room;
+  uint8_t* dst = map.Row(at->row) + size_t{at->col} * 3;
+  for (uint32_t k = 0; k < n; ++k) std::memcpy(dst + size_t{k} * 3, rgb, 3);
+  MoveRight(map, at, count);
 }
 
 void PutIndices(const RowMap& map, RlePosition* at, const uint8_t* indices, size_t count,
                 const Palette& palette) {
-  while (count > 0 && at->row < map.height) {
-    const uint32_t room = map.width - at->col;
-    const uint32_t n = count < room ? static_cast<uint32_t>(count) : room;
-    DecodeRow8(indices, map.Row(at->row) + size_t{at->col} * 3, n, palette);
-    indices += n;
-    at->col += n;
-    count -= n;
-    if (at->col == map.width) {
-      at->col = 0;
-      ++at->row;
-    }
-  }
+  const uint32_t room = map.width - at->col;
+  const uint32_t n = count < room ? static_cast<uint32_t>(count) : room;
+  DecodeRow8(indices, map.Row(at->row) + size_t{at->col} * 3, n, palette);
+  MoveRight(map, at, count);
 }
 
-// RLE8 records into a zeroed picture. Whatever the stream holds, it stops at
-// the picture's last pixel and at the end of the file. A stream that ends
-// without its end-of-bitmap record keeps what it decoded, as do runs cut at
-// the picture's end: the pixels are sound, only the rest is missing and
-// stays black. A delta record moves right and up as the format means it, and
-// an end-of-line record inside a row moves to the next row's start; the
-// pixels passed over stay black. An end-of-line at a row's start (after a
-// row that its runs filled exactly) changes nothing.
+// RLE8 records into a zeroed picture. Whatever the stream holds, it stops
+// after the picture's last row and at the end of the file. A stream that
+// ends without its end-of-bitmap record keeps what it decoded, as does an
+// absolute run cut by the end of the file: the pixels are sound, only the
+// rest is missing and stays black. A delta record moves right and up as the
+// format means it, and an end-of-line record moves to the next row's start
+// wherever it comes; the pixels passed over stay black.
 void DecodeRle8(ByteCursor data, const RowMap& map, const Palette& palette) {
   RlePosition at;
   while (at.row < map.height && data.Remaining() >= 2) {
@@ -122,24 +114,18 @@ void DecodeRle8(ByteCursor data, const RowMap& map, const Palette& palette) {
     const uint8_t value = data.U8();
     if (count > 0) {
       PutRun(map, &at, palette.rgb[value], count);
-      continue;
-    }
-    if (value == 0) {
-      if (at.col != 0) {
-        at.col = 0;
-        ++at.row;
-      }
+    } else if (value == 0) {
+      at.col = 0;
+      ++at.row;
     } else if (value == 1) {
       return;
     } else if (value == 2) {
       if (data.Remaining() < 2) return;
-      const uint32_t dx = data.U8();
-      const uint32_t dy = data.U8();
-      const uint64_t target =
-          (uint64_t{at.row} + dy) * map.width + at.col + dx;  // wraps like a run
-      if (target >= uint64_t{map.width} * map.height) return;
-      at.row = static_cast<uint32_t>(target / map.width);
-      at.col = static_cast<uint32_t>(target % map.width);
+      const uint8_t dx = data.U8();
+      const uint8_t dy = data.U8();
+      MoveRight(map, &at, dx);
+      if (dy >= map.height - at.row) return;
+      at.row += dy;
     } else {
       size_t n = value;
       const uint8_t* indices = data.TakeUpTo(&n);

@@ -140,7 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
                 3,
                 {0, 2, 1, 1, 1, 9, 0, 1},
                 {-1, -1, -1, -1, 9, -1, -1, -1, -1}},
-        RleCase{"RunCarriesIntoNextRow", 2, 2, {3, 4, 1, 5}, {4, 5, 4, 4}},
+        RleCase{"EndOfLineAtRowStartLeavesAnEmptyRow", 2, 2, {0, 0, 2, 5, 0, 1}, {5, 5, -1, -1}},
+        RleCase{"RunsAreClippedAtTheRowEnd", 2, 2, {3, 4, 1, 5, 0, 0, 1, 6, 0, 1}, {6, -1, 4, 4}},
+        // Rows written with their padding pixels: 4 stored, 3 shown.
+        RleCase{"PaddingPixelsAreDropped",
+                3,
+                2,
+                {4, 1, 0, 0, 0, 4, 2, 3, 2, 3, 0, 0, 0, 1},
+                {2, 3, 2, 1, 1, 1}},
+        RleCase{
+            "DeltaPastRowEndClips", 3, 2, {0, 2, 5, 0, 1, 7, 0, 0, 1, 8}, {8, -1, -1, -1, -1, -1}},
         RleCase{"RunPastPictureIsCut", 2, 1, {9, 3, 4, 4}, {3, 3}},
         RleCase{"StreamWithoutEndKeepsRows", 2, 2, {2, 1}, {-1, -1, 1, 1}},
         RleCase{"AbsoluteRunPastFileKeepsWhatIsThere", 4, 1, {0, 5, 1, 2}, {1, 2, -1, -1}},
