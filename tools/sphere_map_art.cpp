@@ -50,7 +50,7 @@ struct LightBox {
 const LightBox kLights[] = {
     // Key: large and warm, above and to the left behind the viewer, just
     // outside what the face shows when it looks straight at the viewer.
-    {{-0.45, 0.42, 0.79}, 0.26, 0.19, 0.05, {1.40, 1.32, 1.18}},
+    {{-0.40, 0.37, 0.84}, 0.26, 0.19, 0.05, {1.40, 1.32, 1.18}},
     // A broad, faint bounce card right behind the viewer, so that the face
     // seen straight on is not one flat grey.
     {{0.10, 0.28, 0.95}, 0.30, 0.22, 0.22, {0.58, 0.58, 0.57}},
