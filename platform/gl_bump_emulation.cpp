@@ -94,8 +94,9 @@ GLfloat IntToNormalised(GLint value) {
   return static_cast<GLfloat>(std::fmax(-1.0, static_cast<double>(value) / kIntScale));
 }
 
-// The values of a query, as integers; false for an unknown name. `rotation`
-// receives the matrix when that is the query.
+// How many values a query gives, written to `values` as integers, or 0 for an
+// unknown name; for the rotation matrix, `rotation` points at the active
+// unit's four floats instead.
 int QueryBumpParameter(ContextState& state, GLenum pname, GLint* values, const GLfloat** rotation) {
   switch (pname) {
     case GL_BUMP_ROT_MATRIX_ATI: {
