@@ -44,8 +44,8 @@ bool EmulationRuns(ContextState& state, const char* driverExtensions) {
 }
 
 void Rebuild(ContextState& state, const char* driverExtensions) {
-  KeptStrings().push_front(AdvertisedExtensions(driverExtensions, state.overrideText.c_str(),
-                                                state.bumpRuns ? kBumpExtension : nullptr));
+  KeptStrings().push_front(BuildAdvertisedExtensions(driverExtensions, state.overrideText.c_str(),
+                                                     state.bumpRuns ? kBumpExtension : nullptr));
   state.driverExtensions = driverExtensions;
   state.advertisedExtensions = KeptStrings().front().c_str();
   state.bumpAdvertised = HasExtensionToken(state.advertisedExtensions, kBumpExtension);

@@ -64,8 +64,8 @@ bool OverrideHides(const char* override, const char* name) {
   return OverrideHides(override, name, std::strlen(name));
 }
 
-std::string AdvertisedExtensions(const char* driverList, const char* override,
-                                 const char* addedName) {
+std::string BuildAdvertisedExtensions(const char* driverList, const char* override,
+                                      const char* addedName) {
   std::string advertised;
   advertised.reserve((driverList == nullptr ? 0 : std::strlen(driverList)) + 32);
   TokenCursor token(driverList);

@@ -25,5 +25,5 @@ bool OverrideHides(const char* override, const char* name);
 
 // `driverList` without the hidden names, with `addedName` appended unless it
 // is null, hidden or already there; tokens joined by single spaces.
-std::string AdvertisedExtensions(const char* driverList, const char* override,
-                                 const char* addedName);
+std::string BuildAdvertisedExtensions(const char* driverList, const char* override,
+                                      const char* addedName);

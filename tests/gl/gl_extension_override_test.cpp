@@ -20,7 +20,7 @@ class AdvertisedExtensionsTest : public ::testing::TestWithParam<AdvertisedCase>
 
 TEST_P(AdvertisedExtensionsTest, KeepsAddsAndHides) {
   const AdvertisedCase& c = GetParam();
-  EXPECT_EQ(AdvertisedExtensions(c.driver, c.override, c.added), c.advertised)
+  EXPECT_EQ(BuildAdvertisedExtensions(c.driver, c.override, c.added), c.advertised)
       << "driver \"" << (c.driver ? c.driver : "(null)") << "\" override \""
       << (c.override ? c.override : "(null)") << '"';
 }
