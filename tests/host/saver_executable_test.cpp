@@ -1,0 +1,303 @@
+// The real executable on a private X server, driven by xdotool and judged by
+// its exit code, the windows it shows, their pixels and the cursor: the mode
+// switch, the configure box, and the screensaver's window, input and exit.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/platform/x_test_client.h"
+
+namespace {
+
+const char kSaver[] = LUMORA_EXECUTABLE;
+const char kSaverClass[] = "ROZU";
+const char kBoxClass[] = "lumora-message-box";
+
+void Sleep(int milliseconds) {
+  timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const char* directory = nullptr) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (directory != nullptr && chdir(directory) != 0) _exit(126);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// The exit code, or -1 if the process did not end in time (it is killed),
+// or -2 if it died of a signal.
+int WaitForExit(pid_t pid, int timeoutMilliseconds) {
+  for (int waited = 0;; waited += 10) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    }
+    if (waited >= timeoutMilliseconds) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    Sleep(10);
+  }
+}
+
+// Whether the process is still there; an ended one is left for WaitForExit.
+bool Running(pid_t pid) {
+  siginfo_t info = {};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+  return info.si_pid == 0;
+}
+
+void Xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  const pid_t pid = Spawn(args);
+  ASSERT_EQ(WaitForExit(pid, 10000), 0) << "xdotool " << args[1];
+}
+
+std::string FolderOf(const std::string& path) {
+  return path.substr(0, path.rfind('/'));
+}
+
+std::string WorkingDirectoryOf(pid_t pid) {
+  char target[PATH_MAX] = {};
+  const std::string link = "/proc/" + std::to_string(pid) + "/cwd";
+  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  return length > 0 ? std::string(target, static_cast<size_t>(length)) : "";
+}
+
+class SaverExecutableTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.IsOpen()) << "run under with-xvfb.sh";
+    // The pointer starts away from where the tests move it.
+    Xdotool({"mousemove", "640", "700"});
+  }
+
+  void TearDown() override {
+    if (pid > 0 && Running(pid)) WaitForExit(pid, 0);
+  }
+
+  // Waits until the saver window covers the screen with the pointer hidden
+  // over it: the frame loop has started.
+  bool WaitUntilRunning() {
+    for (int waited = 0; waited < 30000; waited += 20) {
+      const std::vector<unsigned long> windows = x.ShownWindowsOfClass(kSaverClass);
+      if (windows.size() == 1 && x.CursorIsInvisible()) {
+        window = windows[0];
+        return true;
+      }
+      if (!Running(pid)) return false;
+      Sleep(20);
+    }
+    return false;
+  }
+
+  unsigned long WaitForBox() {
+    for (int waited = 0; waited < 20000; waited += 20) {
+      const std::vector<unsigned long> boxes = x.ShownWindowsOfClass(kBoxClass);
+      if (boxes.size() == 1) return boxes[0];
+      if (!Running(pid)) return 0;
+      Sleep(20);
+    }
+    return 0;
+  }
+
+  // Stays running for a while: what came before did not end the saver.
+  bool StillRunningAfter(int milliseconds) {
+    Sleep(milliseconds);
+    return Running(pid) && x.ShownWindowsOfClass(kSaverClass).size() == 1;
+  }
+
+  XTestClient x;
+  pid_t pid = -1;
+  unsigned long window = 0;
+};
+
+// Each configure switch shows the box; a different way of dismissing it each.
+struct ConfigureCase {
+  const char* commandSwitch;
+  const char* dismissal;
+};
+
+class ConfigureSwitchTest : public SaverExecutableTest,
+                            public testing::WithParamInterface<ConfigureCase> {};
+
+TEST_P(ConfigureSwitchTest, ShowsTheConfigureBoxAndExitsWhenItIsDismissed) {
+  const ConfigureCase& c = GetParam();
+  pid = Spawn({kSaver, c.commandSwitch});
+  const unsigned long box = WaitForBox();
+  ASSERT_NE(box, 0u);
+  bool exists = false;
+  EXPECT_EQ(x.TextProperty(box, "_LUMORA_MESSAGE_TEXT", &exists), "No configuration available");
+  EXPECT_EQ(x.TextProperty(box, "WM_NAME", &exists), "");
+  EXPECT_TRUE(exists) << "the caption is empty, not missing";
+  EXPECT_TRUE(x.ShownWindowsOfClass(kSaverClass).empty());
+  const XTestClient::Geometry where = x.RootGeometry(box);
+  // Text and button are drawn: more than the face colour shows.
+  EXPECT_GT(x.ColourCount(box, 0, 0, where.width, where.height), 2u);
+
+  const std::string dismissal = c.dismissal;
+  if (dismissal == "click") {
+    const std::vector<long> button = x.CardinalProperty(box, "_LUMORA_OK_BUTTON");
+    ASSERT_EQ(button.size(), 4u);
+    // A click beside the button does nothing.
+    Xdotool({"mousemove", std::to_string(where.x + 2), std::to_string(where.y + 2), "click", "1"});
+    Sleep(300);
+    ASSERT_TRUE(Running(pid));
+    Xdotool({"mousemove", std::to_string(where.x + button[0] + button[2] / 2),
+             std::to_string(where.y + button[1] + button[3] / 2), "click", "1"});
+  } else {
+    // A key that is none of the dismissing ones does nothing.
+    Xdotool({"key", "a"});
+    Sleep(300);
+    ASSERT_TRUE(Running(pid));
+    Xdotool({"key", dismissal});
+  }
+  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  EXPECT_TRUE(x.ShownWindowsOfClass(kBoxClass).empty());
+  EXPECT_TRUE(x.ShownWindowsOfClass(kSaverClass).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, ConfigureSwitchTest,
+                         testing::Values(ConfigureCase{"/c", "Return"},
+                                         ConfigureCase{"-C", "click"}, ConfigureCase{"c", "space"},
+                                         ConfigureCase{"/C", "Escape"}));
+
+class OtherCommandLineTest : public SaverExecutableTest,
+                             public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(OtherCommandLineTest, ExitsAtOnceShowingNothing) {
+  std::vector<std::string> argv = {kSaver};
+  argv.insert(argv.end(), GetParam().begin(), GetParam().end());
+  pid = Spawn(argv);
+  bool shown = false;
+  for (int waited = 0; waited < 10000; waited += 5) {
+    shown = shown || !x.ShownWindowsOfClass(kSaverClass).empty() ||
+            !x.ShownWindowsOfClass(kBoxClass).empty();
+    if (!Running(pid)) break;
+    Sleep(5);
+  }
+  EXPECT_EQ(WaitForExit(pid, 0), 0);
+  EXPECT_FALSE(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, OtherCommandLineTest,
+                         testing::Values(std::vector<std::string>{"/s1"},
+                                         std::vector<std::string>{"/s "},
+                                         std::vector<std::string>{"/p", "1234"},
+                                         std::vector<std::string>{"/c:1234"},
+                                         std::vector<std::string>{}));
+
+TEST_F(SaverExecutableTest, CoversTheScreenFromItsOwnFolderAndTheEighthMoveEndsIt) {
+  pid = Spawn({kSaver, "/s"}, "/");
+  ASSERT_TRUE(WaitUntilRunning());
+  EXPECT_EQ(WorkingDirectoryOf(pid), FolderOf(kSaver));
+
+  const XTestClient::Geometry screen = x.ScreenSize();
+  const XTestClient::Geometry geometry = x.RootGeometry(window);
+  EXPECT_EQ(geometry.x, 0);
+  EXPECT_EQ(geometry.y, 0);
+  EXPECT_EQ(geometry.width, screen.width);
+  EXPECT_EQ(geometry.height, screen.height);
+  EXPECT_TRUE(x.IsOverrideRedirect(window));
+  EXPECT_TRUE(x.KeyboardIsGrabbedByAnother());
+  // Frames are drawn: the cleared black replaces the white background.
+  Sleep(200);
+  EXPECT_EQ(x.PixelAt(window, 1, 1), 0x000000u);
+  EXPECT_EQ(x.PixelAt(window, screen.width - 2, screen.height - 2), 0x000000u);
+
+  for (int move = 1; move <= 7; ++move) {
+    Xdotool({"mousemove", std::to_string(100 + 10 * move), "100"});
+  }
+  ASSERT_TRUE(StillRunningAfter(700));
+  Xdotool({"mousemove", "300", "300"});
+  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  EXPECT_TRUE(x.ShownWindowsOfClass(kSaverClass).empty());
+}
+
+TEST_F(SaverExecutableTest, AKeyPressEndsIt) {
+  pid = Spawn({kSaver, "-S"});
+  ASSERT_TRUE(WaitUntilRunning());
+  Xdotool({"key", "a"});
+  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+}
+
+class ButtonPressTest : public SaverExecutableTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ButtonPressTest, EndsIt) {
+  pid = Spawn({kSaver, "s"});
+  ASSERT_TRUE(WaitUntilRunning());
+  Xdotool({"mousedown", std::to_string(GetParam())});
+  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  Xdotool({"mouseup", std::to_string(GetParam())});
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ButtonPressTest, testing::Values(1, 2, 3));
+
+TEST_F(SaverExecutableTest, ReleasesWheelStepsAndSystemKeysDoNotEndIt) {
+  // The button goes down before the saver starts, so that it sees only the release.
+  Xdotool({"mousedown", "1"});
+  pid = Spawn({kSaver, "/S"});
+  ASSERT_TRUE(WaitUntilRunning());
+  Xdotool({"mouseup", "1"});
+  ASSERT_TRUE(StillRunningAfter(500)) << "a button release";
+  Xdotool({"click", "4"});
+  Xdotool({"click", "5"});
+  ASSERT_TRUE(StillRunningAfter(500)) << "wheel steps";
+  Xdotool({"key", "alt+x"});
+  ASSERT_TRUE(StillRunningAfter(500)) << "Alt+X";
+  Xdotool({"key", "F10"});
+  ASSERT_TRUE(StillRunningAfter(500)) << "F10";
+  Xdotool({"key", "Escape"});
+  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+}
+
+// An X server without GLX gives no pixel format and no context: the saver
+// draws nothing and closes on its own, without a box.
+TEST_F(SaverExecutableTest, WithoutOpenGlItClosesQuietly) {
+  int numberPipe[2];
+  ASSERT_EQ(pipe(numberPipe), 0);
+  const pid_t server = fork();
+  if (server == 0) {
+    close(numberPipe[0]);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 2);
+    const std::string fd = std::to_string(numberPipe[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+           "tcp", "-extension", "GLX", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(numberPipe[1]);
+  char number[32] = {};
+  const ssize_t length = read(numberPipe[0], number, sizeof number - 1);
+  close(numberPipe[0]);
+  ASSERT_GT(length, 0) << "Xvfb did not start";
+  const std::string display = ":" + std::string(number, static_cast<size_t>(length - 1));
+
+  const std::string ownDisplay = std::getenv("DISPLAY");
+  setenv("DISPLAY", display.c_str(), 1);
+  pid = Spawn({kSaver, "/s"});
+  setenv("DISPLAY", ownDisplay.c_str(), 1);
+  EXPECT_EQ(WaitForExit(pid, 15000), 0);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+}
+
+}  // namespace
