@@ -181,15 +181,24 @@ void HalveGroups2(uint8_t* out, const uint8_t* top, const uint8_t* bottom, size_
 
 #endif
 
+// The rounded mean of four two's-complement bytes, taken as the signed values
+// they are. Flipping the top bit maps -128..127 onto 0..255 in order, and the
+// four biases (4 x 128) divide by four exactly, so the signed mean is the
+// unsigned mean of the flipped bytes, flipped back.
+inline uint8_t SignedMean4(unsigned a, unsigned b, unsigned c, unsigned d) {
+  return static_cast<uint8_t>(Mean4(a ^ 0x80u, b ^ 0x80u, c ^ 0x80u, d ^ 0x80u) ^ 0x80u);
+}
+
 // Any other pixel size, and levels one pixel wide (whose horizontal partner
 // is the pixel itself).
+template <uint8_t (*Mean)(unsigned, unsigned, unsigned, unsigned)>
 void HalveRowGeneric(uint8_t* out, const uint8_t* top, const uint8_t* bottom, size_t pixels,
                      size_t partner, size_t n) {
   for (size_t x = 0; x < pixels; ++x) {
     const size_t s = 2 * n * x;
     for (size_t k = 0; k < n; ++k) {
       out[n * x + k] =
-          Mean4(top[s + k], top[s + partner + k], bottom[s + k], bottom[s + partner + k]);
+          Mean(top[s + k], top[s + partner + k], bottom[s + k], bottom[s + partner + k]);
     }
   }
 }
@@ -223,7 +232,7 @@ void HalveImage(uint8_t* destination, const uint8_t* source, uint32_t width, uin
     const uint8_t* bottom = top + verticalPartner;
     uint8_t* out = destination + static_cast<size_t>(y) * outRowBytes;
     if (width == 1) {
-      HalveRowGeneric(out, top, bottom, 1, 0, n);
+      HalveRowGeneric<Mean4>(out, top, bottom, 1, 0, n);
     } else if (n == 4) {
       HalveGroups4(out, top, bottom, outWidth);
     } else if (n == 3) {
@@ -231,8 +240,24 @@ void HalveImage(uint8_t* destination, const uint8_t* source, uint32_t width, uin
     } else if (n == 2) {
       HalveGroups2(out, top, bottom, outWidth);
     } else {
-      HalveRowGeneric(out, top, bottom, outWidth, n, n);
+      HalveRowGeneric<Mean4>(out, top, bottom, outWidth, n, n);
     }
+  }
+}
+
+void HalveSignedImage(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
+                      int32_t bytesPerPixel) {
+  if (width == 0 || height == 0 || bytesPerPixel <= 0) return;
+  const size_t n = static_cast<size_t>(bytesPerPixel);
+  const size_t rowBytes = static_cast<size_t>(width) * n;
+  const uint32_t outWidth = NextLevelSize(width);
+  const uint32_t outHeight = NextLevelSize(height);
+  const size_t verticalPartner = height >= 2 ? rowBytes : 0;
+  const size_t horizontalPartner = width >= 2 ? n : 0;
+  for (uint32_t y = 0; y < outHeight; ++y) {
+    const uint8_t* top = source + 2 * static_cast<size_t>(y) * rowBytes;
+    HalveRowGeneric<SignedMean4>(destination + static_cast<size_t>(y) * outWidth * n, top,
+                                 top + verticalPartner, outWidth, horizontalPartner, n);
   }
 }
 
@@ -261,7 +286,14 @@ void BuildMipmapChain(const uint8_t* pixels, uint32_t width, uint32_t height, GL
   uint8_t* write = scratch;
   GLint level = 0;
   while (width > 1 || height > 1) {
-    HalveImage(write, current, width, height, bytesPerPixel);
+    // du/dv bytes are signed offsets: averaged as unsigned bytes, +57 and -57
+    // would meet at -128, the largest offset, and relief would sparkle at a
+    // distance. Colour bytes are averaged as the unsigned values they are.
+    if (pixelFormat == GL_DUDV_ATI) {
+      HalveSignedImage(write, current, width, height, bytesPerPixel);
+    } else {
+      HalveImage(write, current, width, height, bytesPerPixel);
+    }
     width = NextLevelSize(width);
     height = NextLevelSize(height);
     ++level;

@@ -16,3 +16,8 @@ void BuildMipmapChain(const uint8_t* pixels, uint32_t width, uint32_t height, GL
 // last column or row is not read), so the output is exactly the next level.
 void HalveImage(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
                 int32_t bytesPerPixel);
+
+// The same filter for two's-complement bytes (du/dv offsets), averaged as the
+// signed values they hold; BuildMipmapChain uses it for GL_DUDV_ATI data.
+void HalveSignedImage(uint8_t* destination, const uint8_t* source, uint32_t width, uint32_t height,
+                      int32_t bytesPerPixel);

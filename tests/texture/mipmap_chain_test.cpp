@@ -31,22 +31,26 @@ uint32_t Next(uint32_t size) {
 
 // The filter as written out: the four bytes of each 2 x 2 block, partners
 // falling back to the pixel itself along a dimension of 1.
+// Signed bytes (du/dv offsets) are summed as the values -128..127 they hold,
+// and the mean of their sum + 2 rounds towards minus infinity, like the
+// unsigned case.
 std::vector<uint8_t> ReferenceHalve(const std::vector<uint8_t>& source, uint32_t width,
-                                    uint32_t height, int n) {
+                                    uint32_t height, int n, bool signedBytes = false) {
   const uint32_t outWidth = Next(width), outHeight = Next(height);
   std::vector<uint8_t> out(static_cast<size_t>(outWidth) * outHeight * n);
   auto at = [&](uint32_t x, uint32_t y, int k) {
-    return static_cast<unsigned>(source[(static_cast<size_t>(y) * width + x) * n + k]);
+    const uint8_t byte = source[(static_cast<size_t>(y) * width + x) * n + k];
+    return signedBytes ? int(int8_t(byte)) : int(byte);
   };
+  auto floorQuarter = [](int v) { return v >= 0 ? v / 4 : -((-v + 3) / 4); };
   for (uint32_t y = 0; y < outHeight; ++y) {
     for (uint32_t x = 0; x < outWidth; ++x) {
       const uint32_t left = 2 * x, right = width > 1 ? 2 * x + 1 : 2 * x;
       const uint32_t upper = 2 * y, lower = height > 1 ? 2 * y + 1 : 2 * y;
       for (int k = 0; k < n; ++k) {
         out[(static_cast<size_t>(y) * outWidth + x) * n + k] =
-            static_cast<uint8_t>((at(left, upper, k) + at(right, upper, k) + at(left, lower, k) +
-                                  at(right, lower, k) + 2) >>
-                                 2);
+            static_cast<uint8_t>(floorQuarter(at(left, upper, k) + at(right, upper, k) +
+                                              at(left, lower, k) + at(right, lower, k) + 2));
       }
     }
   }
@@ -144,9 +148,43 @@ TEST_F(MipmapChainTest, EightByTwoAveragesBlocksThenHorizontalPairs) {
   const std::vector<Call> images = Build(pixels, 8, 2, 2, GL_DUDV_ATI);
   ASSERT_EQ(images.size(), 4u);
   EXPECT_EQ(images[0].bytes, pixels);
-  EXPECT_EQ(images[1].bytes, (std::vector<uint8_t>{7, 149, 27, 145, 47, 145, 67, 149}));
-  EXPECT_EQ(images[2].bytes, (std::vector<uint8_t>{17, 147, 57, 147}));
-  EXPECT_EQ(images[3].bytes, (std::vector<uint8_t>{37, 147}));
+  // du/dv bytes average as signed values: 200, 193, 100, 101 are -56, -63,
+  // 100, 101, whose rounded mean is 21 (as unsigned bytes it would be 149).
+  EXPECT_EQ(images[1].bytes, (std::vector<uint8_t>{7, 21, 27, 17, 47, 17, 67, 149}));
+  EXPECT_EQ(images[2].bytes, (std::vector<uint8_t>{17, 19, 57, 211}));
+  EXPECT_EQ(images[3].bytes, (std::vector<uint8_t>{37, 243}));
+}
+
+// Offsets of opposite sign cancel instead of meeting at the largest negative
+// offset; colour bytes keep the unsigned mean.
+TEST_F(MipmapChainTest, DuDvLevelsAverageSignedOffsets) {
+  struct Case {
+    int8_t topLeft, topRight, bottomLeft, bottomRight, mean;
+  };
+  const Case cases[] = {
+      {57, -57, 57, -57, 0},          {-1, -1, -1, -2, -1},      {-2, -2, -1, -1, -1},
+      {-128, -128, -128, -128, -128}, {127, 127, 127, 127, 127}, {-128, 127, -128, 127, 0},
+      {10, 13, 10, 13, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.topLeft) << " " << int(c.topRight) << " "
+                                      << int(c.bottomLeft) << " " << int(c.bottomRight));
+    const auto b = [](int8_t v) { return static_cast<uint8_t>(v); };
+    const std::vector<uint8_t> pixels = {b(c.topLeft),     b(c.topLeft),    b(c.topRight),
+                                         b(c.topRight),    b(c.bottomLeft), b(c.bottomLeft),
+                                         b(c.bottomRight), b(c.bottomRight)};
+    Restart();
+    const std::vector<Call> images = Build(pixels, 2, 2, 2, GL_DUDV_ATI);
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[1].bytes, (std::vector<uint8_t>{b(c.mean), b(c.mean)}));
+  }
+  // The same block as colour: +57 and -57 are the bytes 57 and 199.
+  Restart();
+  const std::vector<uint8_t> rgba = {57, 57, 57, 57, 199, 199, 199, 199,
+                                     57, 57, 57, 57, 199, 199, 199, 199};
+  const std::vector<Call> colour = Build(rgba, 2, 2, 4, GL_RGBA);
+  ASSERT_EQ(colour.size(), 2u);
+  EXPECT_EQ(colour[1].bytes, (std::vector<uint8_t>{128, 128, 128, 128}));
 }
 
 TEST_F(MipmapChainTest, OneByFourAveragesVerticalPairs) {
@@ -254,7 +292,7 @@ TEST_F(MipmapChainTest, LevelsAreFilteredFromTheLevelBeforeAndPackedInTheScratch
     const uintptr_t scratch = images[1].address;
     uintptr_t position = scratch;
     for (size_t i = 1; i < images.size(); ++i) {
-      level = ReferenceHalve(level, size.width, size.height, c.n);
+      level = ReferenceHalve(level, size.width, size.height, c.n, FormatFor(c.n) == GL_DUDV_ATI);
       size = {Next(size.width), Next(size.height)};
       EXPECT_EQ(images[i].bytes, level) << "level " << i;
       EXPECT_EQ(images[i].address, position) << "level " << i;

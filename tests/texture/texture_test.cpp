@@ -319,9 +319,12 @@ TEST_F(TextureTest, DuDvPngBecomesATwoChannelMipmappedTexture) {
   const std::vector<uint8_t> dudv = {rgb[0], rgb[1], rgb[3], rgb[4],
                                      rgb[6], rgb[7], rgb[9], rgb[10]};
   EXPECT_EQ(images[0].bytes, dudv);
+  // du and dv are signed offsets, and their level is averaged as such.
   std::vector<uint8_t> mean(2);
   for (int k = 0; k < 2; ++k) {
-    mean[k] = static_cast<uint8_t>((dudv[k] + dudv[2 + k] + dudv[4 + k] + dudv[6 + k] + 2) >> 2);
+    const int sum =
+        int8_t(dudv[k]) + int8_t(dudv[2 + k]) + int8_t(dudv[4 + k]) + int8_t(dudv[6 + k]) + 2;
+    mean[k] = static_cast<uint8_t>(sum >= 0 ? sum / 4 : -((-sum + 3) / 4));
   }
   EXPECT_EQ(images[1].bytes, mean);
   EXPECT_EQ(images[1].args[6], GL_DUDV_ATI);
