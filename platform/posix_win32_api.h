@@ -21,7 +21,10 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
               LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
 BOOL CloseHandle(HANDLE hObject);
 
-// Window classes, windows and messages (x11_window.cpp, win32_messages.cpp).
+// Window classes, windows and messages: classes, windows, icons, brushes and
+// screen metrics (x11_window.cpp); posting, retrieving and dispatching messages
+// and the default window procedure (x11_messages.cpp); cursors (x11_cursor.cpp);
+// message boxes (x11_message_box.cpp).
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);

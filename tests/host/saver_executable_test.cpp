@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,10 @@ struct ConfigureCase {
   const char* commandSwitch;
   const char* dismissal;
 };
+
+void PrintTo(const ConfigureCase& c, std::ostream* out) {
+  *out << c.commandSwitch << " dismissed by " << c.dismissal;
+}
 
 class ConfigureSwitchTest : public SaverExecutableTest,
                             public testing::WithParamInterface<ConfigureCase> {};

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "gl/pixel_format.h"
@@ -194,6 +195,10 @@ struct InputCase {
   LPARAM lParam;
   bool closes;
 };
+
+void PrintTo(const InputCase& c, std::ostream* out) {
+  *out << "message 0x" << std::hex << c.message;
+}
 
 class SaverInputTest : public SaverWindowTest, public testing::WithParamInterface<InputCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -33,6 +34,10 @@ struct ChoiceCase {
   std::vector<PIXELFORMATDESCRIPTOR> offered;
   int chosen;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class BestPixelFormatTest : public testing::TestWithParam<ChoiceCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,10 @@ struct InputCase {
   void (*act)(XTestClient& client);
   std::vector<Input> expected;
 };
+
+void PrintTo(const InputCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class X11InputTest : public X11WindowTest, public testing::WithParamInterface<InputCase> {};
 
