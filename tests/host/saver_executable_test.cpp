@@ -274,6 +274,32 @@ TEST_F(SaverExecutableTest, ReleasesWheelStepsAndSystemKeysDoNotEndIt) {
   EXPECT_EQ(WaitForExit(pid, 10000), 0);
 }
 
+// Without any X display the configure box goes to standard error instead,
+// and the screensaver, having no window, ends at once.
+TEST_F(SaverExecutableTest, WithoutADisplayTheBoxGoesToStandardError) {
+  char errors[] = "/tmp/lumora-stderr-XXXXXX";
+  const int errorFile = mkstemp(errors);
+  ASSERT_GE(errorFile, 0);
+  for (const char* commandSwitch : {"/c", "/s"}) {
+    ASSERT_EQ(ftruncate(errorFile, 0), 0);
+    pid = fork();
+    if (pid == 0) {
+      unsetenv("DISPLAY");
+      dup2(errorFile, 2);
+      execl(kSaver, kSaver, commandSwitch, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    EXPECT_EQ(WaitForExit(pid, 10000), 0) << commandSwitch;
+    std::string text(4096, '\0');
+    const ssize_t length = pread(errorFile, &text[0], text.size(), 0);
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    const bool boxText = text.find("No configuration available\n") != std::string::npos;
+    EXPECT_EQ(boxText, std::string(commandSwitch) == "/c") << text;
+  }
+  close(errorFile);
+  unlink(errors);
+}
+
 // An X server without GLX gives no pixel format and no context: the saver
 // draws nothing and closes on its own, without a box.
 TEST_F(SaverExecutableTest, WithoutOpenGlItClosesQuietly) {
