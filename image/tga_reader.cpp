@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "image/byte_cursor.h"
 #include "image/image_loader.h"
@@ -59,33 +60,112 @@ bool BuildColourTable(ByteCursor map, uint32_t first, uint32_t length, uint32_t 
   return true;
 }
 
+// The conversions, one a depth. Source and destination never overlap; the
+// restrict qualifiers say so, which lets the compiler vectorise the loops.
+void Convert8(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count,
+              const ColourTable& table) {
+  for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * 3, table.rgb[src[i]], 3);
+}
+
+void Convert16(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    Expand555(src + i * 2, dst + i * 4);
+    dst[i * 4 + 3] = (src[i * 2 + 1] & 0x80) != 0 ? 255 : 0;
+  }
+}
+
+void Swap24(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    dst[i * 3 + 0] = src[i * 3 + 2];
+    dst[i * 3 + 1] = src[i * 3 + 1];
+    dst[i * 3 + 2] = src[i * 3 + 0];
+  }
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// A mask of the given bytes of a little-endian 64-bit word.
+constexpr uint64_t ByteMask(std::initializer_list<int> positions) {
+  uint64_t m = 0;
+  for (int p : positions) m |= uint64_t{0xff} << (8 * p);
+  return m;
+}
+
+constexpr uint64_t kBytes0 = ByteMask({0});
+constexpr uint64_t kBytes03 = ByteMask({0, 3});
+constexpr uint64_t kBytes036 = ByteMask({0, 3, 6});
+constexpr uint64_t kBytes1 = ByteMask({1});
+constexpr uint64_t kBytes14 = ByteMask({1, 4});
+constexpr uint64_t kBytes147 = ByteMask({1, 4, 7});
+constexpr uint64_t kBytes25 = ByteMask({2, 5});
+constexpr uint64_t kBytes36 = ByteMask({3, 6});
+constexpr uint64_t kBytes47 = ByteMask({4, 7});
+constexpr uint64_t kBytes6 = ByteMask({6});
+constexpr uint64_t kBytes7 = ByteMask({7});
+
+// Eight pixels, three 64-bit words, swapped within the words: each pixel's
+// first and third bytes trade places, and the three pixels that straddle
+// two words take their byte from the neighbour.
+void Swap24Words(const uint8_t* src, uint8_t* dst) {
+  uint64_t w0, w1, w2;
+  std::memcpy(&w0, src, 8);
+  std::memcpy(&w1, src + 8, 8);
+  std::memcpy(&w2, src + 16, 8);
+  const uint64_t o0 =
+      (w0 & kBytes147) | ((w0 >> 16) & kBytes03) | ((w0 << 16) & kBytes25) | ((w1 << 48) & kBytes6);
+  const uint64_t o1 = (w1 & kBytes25) | ((w1 >> 16) & kBytes14) | ((w1 << 16) & kBytes36) |
+                      ((w0 >> 48) & kBytes0) | ((w2 << 48) & kBytes7);
+  const uint64_t o2 =
+      (w2 & kBytes036) | ((w2 >> 16) & kBytes25) | ((w2 << 16) & kBytes47) | ((w1 >> 48) & kBytes1);
+  std::memcpy(dst, &o0, 8);
+  std::memcpy(dst + 8, &o1, 8);
+  std::memcpy(dst + 16, &o2, 8);
+}
+
+void Convert24(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) Swap24Words(src + i * 3, dst + i * 3);
+  Swap24(src + i * 3, dst + i * 3, count - i);
+}
+#else
+void Convert24(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count) {
+  Swap24(src, dst, count);
+}
+#endif
+
+void Swap32(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    dst[i * 4 + 0] = src[i * 4 + 2];
+    dst[i * 4 + 1] = src[i * 4 + 1];
+    dst[i * 4 + 2] = src[i * 4 + 0];
+    dst[i * 4 + 3] = src[i * 4 + 3];
+  }
+}
+
+// Blocks of a fixed pixel count give the vectoriser loops it takes at any
+// optimisation level; the tail goes pixel by pixel.
+constexpr size_t kBlock = 16;
+
+void Convert32(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count) {
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) Swap32(src + i * 4, dst + i * 4, kBlock);
+  Swap32(src + i * 4, dst + i * 4, count - i);
+}
+
 // Converts count file pixels of the given depth into output pixels.
 void ConvertPixels(const uint8_t* src, uint8_t* dst, size_t count, uint32_t depth,
                    const ColourTable& table) {
   switch (depth) {
     case 8:
-      for (size_t i = 0; i < count; ++i) std::memcpy(dst + i * 3, table.rgb[src[i]], 3);
+      Convert8(src, dst, count, table);
       break;
     case 16:
-      for (size_t i = 0; i < count; ++i) {
-        Expand555(src + i * 2, dst + i * 4);
-        dst[i * 4 + 3] = (src[i * 2 + 1] & 0x80) != 0 ? 255 : 0;
-      }
+      Convert16(src, dst, count);
       break;
     case 24:
-      for (size_t i = 0; i < count; ++i) {
-        dst[i * 3 + 0] = src[i * 3 + 2];
-        dst[i * 3 + 1] = src[i * 3 + 1];
-        dst[i * 3 + 2] = src[i * 3 + 0];
-      }
+      Convert24(src, dst, count);
       break;
     case 32:
-      for (size_t i = 0; i < count; ++i) {
-        dst[i * 4 + 0] = src[i * 4 + 2];
-        dst[i * 4 + 1] = src[i * 4 + 1];
-        dst[i * 4 + 2] = src[i * 4 + 0];
-        dst[i * 4 + 3] = src[i * 4 + 3];
-      }
+      Convert32(src, dst, count);
       break;
     default:
       break;
@@ -122,6 +202,16 @@ void Advance(const RowMap& map, PacketPosition* at, uint32_t n) {
   }
 }
 
+// Writes one output pixel n times; the channel count is fixed per loop so
+// that each copy is a plain store.
+void FillPixels(uint8_t* dst, const uint8_t* pixel, uint32_t n, size_t channels) {
+  if (channels == 4) {
+    for (uint32_t k = 0; k < n; ++k) std::memcpy(dst + size_t{k} * 4, pixel, 4);
+  } else {
+    for (uint32_t k = 0; k < n; ++k) std::memcpy(dst + size_t{k} * 3, pixel, 3);
+  }
+}
+
 // Packets into a zeroed picture. Whatever the packets claim, the decoder
 // stops at the picture's last pixel, cutting the packet that passes it, and
 // at the end of the data, cutting a packet to its whole pixels; what the
@@ -142,8 +232,7 @@ void DecodePackets(ByteCursor data, const RowMap& map, uint32_t depth, const Col
       while (count > 0 && at.row < map.height) {
         const uint32_t room = map.width - at.col;
         const uint32_t n = count < room ? count : room;
-        uint8_t* dst = map.Row(at.row) + size_t{at.col} * outPixelBytes;
-        for (uint32_t k = 0; k < n; ++k) std::memcpy(dst + k * outPixelBytes, pixel, outPixelBytes);
+        FillPixels(map.Row(at.row) + size_t{at.col} * outPixelBytes, pixel, n, outPixelBytes);
         Advance(map, &at, n);
         count -= n;
       }

@@ -26,6 +26,34 @@ TEST(TgaReaderTest, TwentyFourBitRowsAreFlippedAndSwapped) {
   EXPECT_EQ(d.pixels, (Bytes{9, 8, 7, 12, 11, 10, 3, 2, 1, 6, 5, 4}));
 }
 
+// Rows long enough for the converters' blocks and a tail after them.
+TEST(TgaReaderTest, LongRowsConvertEveryPixel) {
+  for (uint8_t depth : {24, 32}) {
+    const int width = 27;
+    const int bytesPerPixel = depth / 8;
+    TgaFields f;
+    f.width = width;
+    f.height = 1;
+    f.depth = depth;
+    Bytes expected;
+    for (int i = 0; i < width * bytesPerPixel; ++i) f.data.push_back(uint8_t(i * 5 + 1));
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* p = &f.data[size_t(x) * bytesPerPixel];
+      expected.insert(expected.end(), {p[2], p[1], p[0]});
+      if (depth == 32) expected.push_back(p[3]);
+    }
+    Decoded d = Decode(f);
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(d.pixels, expected) << int(depth);
+    // The same row as one raw packet.
+    f.imageType = 10;
+    f.data.insert(f.data.begin(), uint8_t(width - 1));
+    d = Decode(f);
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(d.pixels, expected) << int(depth);
+  }
+}
+
 TEST(TgaReaderTest, ThirtyTwoBitKeepsAlpha) {
   TgaFields f;
   f.width = 1;
