@@ -61,7 +61,9 @@ int ShowCursor(BOOL bShow) {
   displayCounter += bShow ? 1 : -1;
   if (wasHidden != (displayCounter < 0)) {
     X11ForEachWindow(X11ApplyCursor);
-    if (Display* display = X11OpenedDisplay()) XFlush(display);
+    // A round trip, so that the pointer has changed by the time ShowCursor
+    // returns, for the user and for anyone asking the server.
+    if (Display* display = X11OpenedDisplay()) XSync(display, False);
   }
   return displayCounter;
 }
