@@ -1,6 +1,7 @@
 #include "fuzz/reader_fuzz_harness.h"
 
 #include <sanitizer/allocator_interface.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -48,8 +49,10 @@ const char* WriteInput(const uint8_t* data, size_t size) {
   return file.path.c_str();
 }
 
+// The message goes where the sanitizer reports go, which stays open when
+// the run discards the readers' own error output (-close_fd_mask=2).
 [[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "reader broke its contract: %s\n", what);
+  __sanitizer_report_error_summary(what);
   std::abort();
 }
 

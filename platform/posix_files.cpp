@@ -33,9 +33,11 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
       dwCreationDisposition != OPEN_EXISTING) {
     return INVALID_HANDLE_VALUE;
   }
+  // Opened without blocking, so that a FIFO without a writer is refused at
+  // once rather than hanging the open; regular files read the same either way.
   int fd;
   do {
-    fd = open(lpFileName, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    fd = open(lpFileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return INVALID_HANDLE_VALUE;
   struct stat info;
@@ -43,6 +45,8 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_A
     close(fd);
     return INVALID_HANDLE_VALUE;
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return HandleFromDescriptor(fd);
 }
 

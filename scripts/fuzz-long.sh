@@ -11,12 +11,14 @@
 # that crashes the reader or breaks its contract is saved as
 # <tree>/fuzz/artifacts/<reader>-crash-<hash>, which reproduces with
 #   <tree>/fuzz/<reader>_fuzzer <that file>
+# The readers' own error output (libpng's messages) is discarded; libFuzzer's
+# progress and every sanitizer report still reach stderr.
 # Several readers can be fuzzed at once by starting one run each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ $# -lt 2 ]; then
-  sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 reader=$1
@@ -42,5 +44,5 @@ corpus=$tree/fuzz/long-corpus/$reader
 artifacts=$tree/fuzz/artifacts
 mkdir -p "$corpus" "$artifacts"
 exec "$tree/fuzz/${reader}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 -artifact_prefix="$artifacts/$reader-" "$@" \
+  -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$artifacts/$reader-" "$@" \
   "$corpus" "fuzz/corpus/$reader"

@@ -56,6 +56,16 @@ TEST(WholeFileTest, MissingFilesAndFoldersCannotBeOpened) {
   rmdir(folderName);
 }
 
+// A FIFO with no writer would block an ordinary open for ever.
+TEST(WholeFileTest, FifoIsRefusedWithoutWaiting) {
+  TempFile reserved(".tga");
+  const std::string path = reserved.Path() + ".fifo.tga";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const Decoded d = DecodeFile(LoadTga, path);
+  EXPECT_EQ(d.result, 1);
+  unlink(path.c_str());
+}
+
 TEST(WholeFileTest, ShortReadIsReported) {
   // Kernel attribute files report a size of a page but hold a few bytes: the
   // read comes up short of the size the handle gave.
