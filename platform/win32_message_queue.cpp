@@ -50,13 +50,12 @@ bool MessageQueue::Peek(MSG* out, HWND window, UINT first, UINT last, bool remov
   if (out == nullptr) return false;
   if (TakeFrom(posted_, out, window, first, last, remove)) return true;
   if (TakeFrom(input_, out, window, first, last, remove)) return true;
-  if (!quitPending_) return false;
   // WM_QUIT belongs to the thread, not to a window: a filter naming one
   // window does not see it.
+  if (!quitPending_ || (window != nullptr && window != ThreadMessagesOnly())) return false;
   MSG quit = {};
   quit.message = WM_QUIT;
   quit.wParam = static_cast<WPARAM>(static_cast<intptr_t>(quitCode_));
-  if (window != nullptr && window != ThreadMessagesOnly()) return false;
   if (!Matches(quit, nullptr, first, last)) return false;
   *out = quit;
   if (remove) quitPending_ = false;
