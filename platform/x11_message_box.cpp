@@ -261,25 +261,25 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
   Lay(box, !managed);
 
   const X11Monitor monitor = X11PrimaryMonitor();
-  X11WindowSpec spec;
-  spec.procedure = BoxProcedure;
-  spec.title = caption;
-  spec.x = (monitor.width - box.width) / 2;
-  spec.y = (monitor.height - box.height) / 2;
-  spec.width = box.width;
-  spec.height = box.height;
-  spec.popup = !managed;
-  spec.owner = X11FindWindow(hWnd) != nullptr ? hWnd : nullptr;
-  spec.hasBackground = true;
-  spec.background = kFaceColour;
-  spec.cursor = X11CursorOfHandle(LoadCursorA(nullptr, IDC_ARROW));
-  spec.instanceName = "lumora-message-box";
-  spec.className = "Lumora";
+  X11WindowOptions options;
+  options.procedure = BoxProcedure;
+  options.title = caption;
+  options.x = (monitor.width - box.width) / 2;
+  options.y = (monitor.height - box.height) / 2;
+  options.width = box.width;
+  options.height = box.height;
+  options.popup = !managed;
+  options.owner = X11FindWindow(hWnd) != nullptr ? hWnd : nullptr;
+  options.hasBackground = true;
+  options.background = kFaceColour;
+  options.cursor = X11CursorOfHandle(LoadCursorA(nullptr, IDC_ARROW));
+  options.instanceName = "lumora-message-box";
+  options.className = "Lumora";
 
   openBoxes.push_back(&box);
-  box.hwnd = X11CreateWindow(spec);
+  box.hwnd = X11CreateWindow(options);
   if (box.hwnd != nullptr) {
-    X11Window* owner = X11FindWindow(spec.owner);
+    X11Window* owner = X11FindWindow(options.owner);
     const bool ownerWasDisabled = owner != nullptr && owner->disabled;
     if (owner != nullptr) owner->disabled = true;
 
@@ -293,7 +293,8 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
     RunModalLoop(box);
     DestroyWindow(box.hwnd);
 
-    if (X11Window* stillOwner = X11FindWindow(spec.owner)) stillOwner->disabled = ownerWasDisabled;
+    if (X11Window* stillOwner = X11FindWindow(options.owner))
+      stillOwner->disabled = ownerWasDisabled;
     if (X11FindWindow(grabbing) != nullptr) X11TakeGrabs(grabbing);
   }
   openBoxes.erase(std::find(openBoxes.begin(), openBoxes.end(), &box));

@@ -93,17 +93,17 @@ void SetTextProperty(Display* display, Window window, const char* property, cons
                   static_cast<int>(text.size()));
 }
 
-void DescribeToWindowManager(Display* display, const X11Window& record, const X11WindowSpec& spec,
-                             int rootX, int rootY) {
+void DescribeToWindowManager(Display* display, const X11Window& record,
+                             const X11WindowOptions& options, int rootX, int rootY) {
   const Window window = record.window;
   // The title goes out as it is, in both the legacy and the UTF-8 property;
   // an empty one stays empty.
-  SetTextProperty(display, window, "WM_NAME", "STRING", spec.title);
-  SetTextProperty(display, window, "_NET_WM_NAME", "UTF8_STRING", spec.title);
+  SetTextProperty(display, window, "WM_NAME", "STRING", options.title);
+  SetTextProperty(display, window, "_NET_WM_NAME", "UTF8_STRING", options.title);
 
   XClassHint classHint = {};
-  std::string instance = spec.instanceName;
-  std::string className = spec.className;
+  std::string instance = options.instanceName;
+  std::string className = options.className;
   classHint.res_name = &instance[0];
   classHint.res_class = &className[0];
   XSetClassHint(display, window, &classHint);
@@ -115,7 +115,7 @@ void DescribeToWindowManager(Display* display, const X11Window& record, const X1
   XChangeProperty(display, window, X11Atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
 
-  if (const X11Window* owner = X11FindWindow(spec.owner)) {
+  if (const X11Window* owner = X11FindWindow(options.owner)) {
     XSetTransientForHint(display, window, owner->window);
   }
   // Windows places a window where it is asked to.
@@ -123,8 +123,8 @@ void DescribeToWindowManager(Display* display, const X11Window& record, const X1
   hints.flags = USPosition | USSize;
   hints.x = rootX;
   hints.y = rootY;
-  hints.width = std::max(1, spec.width);
-  hints.height = std::max(1, spec.height);
+  hints.width = std::max(1, options.width);
+  hints.height = std::max(1, options.height);
   XSetWMNormalHints(display, window, &hints);
 }
 
@@ -206,43 +206,43 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
                      int nWidth, int nHeight, HWND hWndParent, HMENU, HINSTANCE, LPVOID) {
   const WindowClass* windowClass = FindClass(lpClassName);
   if (windowClass == nullptr) return nullptr;
-  X11WindowSpec spec;
-  spec.procedure = windowClass->procedure;
-  spec.title = lpWindowName != nullptr ? lpWindowName : "";
-  spec.x = X;
-  spec.y = Y;
-  spec.width = nWidth;
-  spec.height = nHeight;
-  spec.popup = (dwStyle & WS_POPUP) != 0;
-  spec.owner = hWndParent;
+  X11WindowOptions options;
+  options.procedure = windowClass->procedure;
+  options.title = lpWindowName != nullptr ? lpWindowName : "";
+  options.x = X;
+  options.y = Y;
+  options.width = nWidth;
+  options.height = nHeight;
+  options.popup = (dwStyle & WS_POPUP) != 0;
+  options.owner = hWndParent;
   const uintptr_t brush = reinterpret_cast<uintptr_t>(windowClass->background);
   if (brush >= kStockBrushBase && brush < kStockBrushBase + kNullBrush) {
-    spec.hasBackground = true;
-    spec.background = kStockBrushColours[brush - kStockBrushBase];
+    options.hasBackground = true;
+    options.background = kStockBrushColours[brush - kStockBrushBase];
   }
-  spec.cursor = X11CursorOfHandle(windowClass->cursor);
-  spec.instanceName = program_invocation_short_name;
-  spec.className = windowClass->name;
-  return X11CreateWindow(spec);
+  options.cursor = X11CursorOfHandle(windowClass->cursor);
+  options.instanceName = program_invocation_short_name;
+  options.className = windowClass->name;
+  return X11CreateWindow(options);
 }
 
-HWND X11CreateWindow(const X11WindowSpec& spec) {
+HWND X11CreateWindow(const X11WindowOptions& options) {
   Display* display = X11Display();
-  if (display == nullptr || spec.procedure == nullptr) return nullptr;
+  if (display == nullptr || options.procedure == nullptr) return nullptr;
   const X11WindowVisual& visual = X11WindowVisualOf(display);
   const X11Monitor monitor = X11PrimaryMonitor();
-  const int rootX = monitor.x + spec.x;
-  const int rootY = monitor.y + spec.y;
+  const int rootX = monitor.x + options.x;
+  const int rootY = monitor.y + options.y;
 
   XSetWindowAttributes attributes = {};
   unsigned long mask = CWColormap | CWBorderPixel | CWEventMask | CWOverrideRedirect;
   attributes.colormap = visual.colormap;
   attributes.border_pixel = 0;
-  attributes.override_redirect = spec.popup ? True : False;
+  attributes.override_redirect = options.popup ? True : False;
   attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | StructureNotifyMask | ExposureMask;
-  if (spec.hasBackground) {
-    attributes.background_pixel = PixelOf(visual.visual, spec.background);
+  if (options.hasBackground) {
+    attributes.background_pixel = PixelOf(visual.visual, options.background);
     mask |= CWBackPixel;
   } else {
     attributes.background_pixmap = None;
@@ -250,8 +250,8 @@ HWND X11CreateWindow(const X11WindowSpec& spec) {
   }
   // X has no empty windows; a zero size still reports zero in WM_SIZE.
   const Window window = XCreateWindow(display, DefaultRootWindow(display), rootX, rootY,
-                                      static_cast<unsigned>(std::max(1, spec.width)),
-                                      static_cast<unsigned>(std::max(1, spec.height)), 0,
+                                      static_cast<unsigned>(std::max(1, options.width)),
+                                      static_cast<unsigned>(std::max(1, options.height)), 0,
                                       visual.depth, InputOutput, visual.visual, mask, &attributes);
   if (window == None) return nullptr;
 
@@ -260,16 +260,16 @@ HWND X11CreateWindow(const X11WindowSpec& spec) {
   X11Window& record = windows[reinterpret_cast<uintptr_t>(hwnd)];
   record.hwnd = hwnd;
   record.window = window;
-  record.procedure = spec.procedure;
-  record.owner = spec.owner;
-  record.width = spec.width;
-  record.height = spec.height;
-  record.popup = spec.popup;
-  record.fullScreen = spec.popup && rootX <= monitor.x && rootY <= monitor.y &&
-                      rootX + spec.width >= monitor.x + monitor.width &&
-                      rootY + spec.height >= monitor.y + monitor.height;
-  record.classCursor = spec.cursor;
-  DescribeToWindowManager(display, record, spec, rootX, rootY);
+  record.procedure = options.procedure;
+  record.owner = options.owner;
+  record.width = options.width;
+  record.height = options.height;
+  record.popup = options.popup;
+  record.fullScreen = options.popup && rootX <= monitor.x && rootY <= monitor.y &&
+                      rootX + options.width >= monitor.x + monitor.width &&
+                      rootY + options.height >= monitor.y + monitor.height;
+  record.classCursor = options.cursor;
+  DescribeToWindowManager(display, record, options, rootX, rootY);
   X11ApplyCursor(record);
 
   // WM_CREATE's lParam would point at a CREATESTRUCT; the system's window

@@ -41,7 +41,7 @@ struct X11Window {
 
 // What the layer's own windows (the message box) are made with, beside what
 // CreateWindowExA takes.
-struct X11WindowSpec {
+struct X11WindowOptions {
   WNDPROC procedure = nullptr;
   std::string title;
   // Win32 screen coordinates: the primary monitor's corner is the origin.
@@ -62,7 +62,7 @@ struct X11WindowSpec {
 
 // Makes the window and delivers WM_CREATE and then WM_SIZE to its procedure
 // before returning; null when there is no display, or WM_CREATE answered -1.
-HWND X11CreateWindow(const X11WindowSpec& spec);
+HWND X11CreateWindow(const X11WindowOptions& options);
 
 // The record of a live window, or of the window whose X window or device
 // context this is; null when there is none. A record stays valid until that
