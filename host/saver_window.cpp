@@ -29,16 +29,11 @@ void OnCreate(HWND hwnd) {
   saverState.hdc = GetDC(hwnd);
   SetupPixelFormat(saverState.hdc);
   saverState.hglrc = wglCreateContext(saverState.hdc);
-  const bool current =
-      saverState.hglrc != nullptr && wglMakeCurrent(saverState.hdc, saverState.hglrc) != FALSE;
-  // Without a current context every OpenGL call of the scene would go
-  // nowhere, so the scene is not started: nothing is drawn and the window
-  // closes at once through the ordinary path, which releases what was made.
-  if (!current) {
-    saverState.renderingEnabled = false;
-    RequestClose(hwnd);
-    return;
-  }
+  wglMakeCurrent(saverState.hdc, saverState.hglrc);
+  // The scene starts even when no context could be made current: its
+  // extension queries then find no extensions string, so the user sees the
+  // box that names the missing extensions and suggests new drivers, and the
+  // window closes through the ordinary path.
   SceneStartUp(hwnd, saverState.hdc);
 }
 

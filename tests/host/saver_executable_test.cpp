@@ -301,8 +301,9 @@ TEST_F(SaverExecutableTest, WithoutADisplayTheBoxGoesToStandardError) {
 }
 
 // An X server without GLX gives no pixel format and no context: the saver
-// draws nothing and closes on its own, without a box.
-TEST_F(SaverExecutableTest, WithoutOpenGlItClosesQuietly) {
+// draws nothing, and its extension queries find no extensions, so it shows
+// the box that names them and closes once the box is dismissed.
+TEST_F(SaverExecutableTest, WithoutOpenGlItShowsTheMissingExtensionBox) {
   int numberPipe[2];
   ASSERT_EQ(pipe(numberPipe), 0);
   const pid_t server = fork();
@@ -325,6 +326,23 @@ TEST_F(SaverExecutableTest, WithoutOpenGlItClosesQuietly) {
   const std::string ownDisplay = std::getenv("DISPLAY");
   setenv("DISPLAY", display.c_str(), 1);
   pid = Spawn({kSaver, "/s"});
+  {
+    XTestClient other;
+    ASSERT_TRUE(other.IsOpen());
+    unsigned long box = 0;
+    for (int waited = 0; waited < 20000 && box == 0 && Running(pid); waited += 20) {
+      const std::vector<unsigned long> boxes = other.ShownWindowsOfClass(kBoxClass);
+      if (boxes.size() == 1) box = boxes[0];
+      Sleep(20);
+    }
+    ASSERT_NE(box, 0u);
+    bool exists = false;
+    EXPECT_EQ(other.TextProperty(box, "WM_NAME", &exists), "Error");
+    EXPECT_NE(
+        other.TextProperty(box, "_LUMORA_MESSAGE_TEXT", &exists).find("GL_ATI_envmap_bumpmap"),
+        std::string::npos);
+    Xdotool({"key", "Return"});
+  }
   setenv("DISPLAY", ownDisplay.c_str(), 1);
   EXPECT_EQ(WaitForExit(pid, 15000), 0);
   kill(server, SIGTERM);
