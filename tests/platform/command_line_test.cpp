@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/posix_command_line.h"
+#include "tests/support/quoted_text.h"
 
 namespace {
 
@@ -34,22 +35,6 @@ struct SkipCase {
   const char* line;
   const char* rest;
 };
-
-// Prints the text quoted, with blanks, control bytes and bytes above 126 as
-// \xNN, so that test names stay plain.
-void PrintQuoted(const char* text, std::ostream* out) {
-  static const char kDigits[] = "0123456789abcdef";
-  *out << '"';
-  for (const char* p = text; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= 32 || c > 126) {
-      *out << "\\x" << kDigits[c >> 4] << kDigits[c & 15];
-    } else {
-      *out << *p;
-    }
-  }
-  *out << '"';
-}
 
 void PrintTo(const SkipCase& c, std::ostream* out) {
   PrintQuoted(c.line, out);
