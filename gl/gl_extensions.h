@@ -23,10 +23,9 @@ typedef void(APIENTRY* LumoraGlGetTexBumpParameterivAtiProc)(GLenum pname, GLint
 typedef void(APIENTRY* LumoraGlGetTexBumpParameterfvAtiProc)(GLenum pname, GLfloat* param);
 typedef void(APIENTRY* LumoraGlLockArraysExtProc)(GLint first, GLsizei count);
 typedef void(APIENTRY* LumoraGlUnlockArraysExtProc)(void);
-typedef void(APIENTRY* LumoraGlTexImage3DExtProc)(GLenum target, GLint level,
-                                                  GLenum internalformat, GLsizei width,
-                                                  GLsizei height, GLsizei depth, GLint border,
-                                                  GLenum format, GLenum type,
+typedef void(APIENTRY* LumoraGlTexImage3DExtProc)(GLenum target, GLint level, GLenum internalformat,
+                                                  GLsizei width, GLsizei height, GLsizei depth,
+                                                  GLint border, GLenum format, GLenum type,
                                                   const GLvoid* pixels);
 typedef BOOL(WINAPI* LumoraWglSwapIntervalExtProc)(int interval);
 typedef void(APIENTRY* LumoraGlCompressedTexImage1DArbProc)(GLenum target, GLint level,

@@ -14,7 +14,7 @@ int LoadImageFile(const char* fileName, uint8_t** pixels, uint32_t* width, uint3
   if (std::strcmp(dot, ".bmp") == 0) return LoadBmp(fileName, pixels, width, height, channels);
   if (std::strcmp(dot, ".png") == 0) {
     return LoadPng(fileName, pixels, width, height, channels) ? ImageLoadResult::Ok
-                                                               : ImageLoadResult::ReadFailed;
+                                                              : ImageLoadResult::ReadFailed;
   }
   return ImageLoadResult::Unsupported;
 }

@@ -10,9 +10,12 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// windows.h first: the OpenGL headers use its calling-convention macros.
+// clang-format off
 #include <windows.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
+// clang-format on
 
 #else
 

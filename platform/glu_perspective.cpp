@@ -15,10 +15,22 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
   if (depth == 0.0 || sine == 0.0 || aspect == 0.0 || !std::isfinite(aspect)) return;
   const double cotangent = std::cos(halfAngle) / sine;
   const double m[16] = {
-      cotangent / aspect, 0.0, 0.0, 0.0,                                   //
-      0.0, cotangent, 0.0, 0.0,                                            //
-      0.0, 0.0, -(zFar + zNear) / depth, -1.0,                             //
-      0.0, 0.0, -2.0 * zNear * zFar / depth, 0.0,
+      cotangent / aspect,
+      0.0,
+      0.0,
+      0.0,  //
+      0.0,
+      cotangent,
+      0.0,
+      0.0,  //
+      0.0,
+      0.0,
+      -(zFar + zNear) / depth,
+      -1.0,  //
+      0.0,
+      0.0,
+      -2.0 * zNear * zFar / depth,
+      0.0,
   };
   glMultMatrixd(m);
 }

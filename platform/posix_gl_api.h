@@ -138,8 +138,8 @@ void glPixelStorei(GLenum pname, GLint param);
 void glScalef(GLfloat x, GLfloat y, GLfloat z);
 void glTexEnvi(GLenum target, GLenum pname, GLint param);
 void glTexGeni(GLenum coord, GLenum pname, GLint param);
-void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
-                  GLsizei height, GLint border, GLenum format, GLenum type, const GLvoid* pixels);
+void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height,
+                  GLint border, GLenum format, GLenum type, const GLvoid* pixels);
 void glTexParameteri(GLenum target, GLenum pname, GLint param);
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z);
 void glVertex3fv(const GLfloat* v);

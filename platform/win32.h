@@ -13,7 +13,7 @@
 
 #else
 
-#include "platform/posix_win32_types.h"
 #include "platform/posix_win32_api.h"
+#include "platform/posix_win32_types.h"
 
 #endif

@@ -24,10 +24,22 @@ void Matrix4::Rotate(const Vec3& axis, float angle) {
   const double t = 1.0 - c;
   const double x = axis.x, y = axis.y, z = axis.z;
   const double columns[16] = {
-      t * x * x + c,     t * x * y + s * z, t * x * z - s * y, 0.0,  //
-      t * x * y - s * z, t * y * y + c,     t * y * z + s * x, 0.0,  //
-      t * x * z + s * y, t * y * z - s * x, t * z * z + c,     0.0,  //
-      0.0,               0.0,               0.0,               1.0,
+      t * x * x + c,
+      t * x * y + s * z,
+      t * x * z - s * y,
+      0.0,  //
+      t * x * y - s * z,
+      t * y * y + c,
+      t * y * z + s * x,
+      0.0,  //
+      t * x * z + s * y,
+      t * y * z - s * x,
+      t * z * z + c,
+      0.0,  //
+      0.0,
+      0.0,
+      0.0,
+      1.0,
   };
   Matrix4 rotation;
   for (int i = 0; i < 16; ++i) rotation.m[i] = static_cast<float>(columns[i]);

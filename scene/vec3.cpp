@@ -27,13 +27,17 @@ Vec3 operator-(const Vec3& a, const Vec3& b) {
   return FromDoubles(double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z);
 }
 
-Vec3 operator-(const Vec3& a) { return Vec3{-a.x, -a.y, -a.z}; }
+Vec3 operator-(const Vec3& a) {
+  return Vec3{-a.x, -a.y, -a.z};
+}
 
 Vec3 operator*(float s, const Vec3& a) {
   return FromDoubles(double(s) * a.x, double(s) * a.y, double(s) * a.z);
 }
 
-Vec3 operator*(const Vec3& a, float s) { return s * a; }
+Vec3 operator*(const Vec3& a, float s) {
+  return s * a;
+}
 
 Vec3 Cross(const Vec3& a, const Vec3& b) {
   return FromDoubles(double(a.y) * b.z - double(a.z) * b.y, double(a.z) * b.x - double(a.x) * b.z,

@@ -7,7 +7,9 @@
 namespace {
 
 // Distinct dummy addresses: the coin only stores its texture pointers.
-Texture* Fake(int i) { return reinterpret_cast<Texture*>(static_cast<uintptr_t>(0x1000 * i)); }
+Texture* Fake(int i) {
+  return reinterpret_cast<Texture*>(static_cast<uintptr_t>(0x1000 * i));
+}
 
 CoinBody StartCoin() {
   return CoinBody(Vec3{0, 0, 0}, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Fake(1), Fake(2), Fake(3), Fake(4),

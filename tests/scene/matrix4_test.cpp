@@ -8,7 +8,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-double Length(const Vec3& v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
+double Length(const Vec3& v) {
+  return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+}
 
 Matrix4 Identity() {
   Matrix4 m;
@@ -20,7 +22,8 @@ TEST(Matrix4Test, SetIdentityOverwritesEverything) {
   Matrix4 m;
   for (float& e : m.m) e = 7.0f;
   m.SetIdentity();
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(m.m[i], (i == 0 || i == 5 || i == 10 || i == 15) ? 1.0f : 0.0f) << i;
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(m.m[i], (i == 0 || i == 5 || i == 10 || i == 15) ? 1.0f : 0.0f) << i;
 }
 
 TEST(Matrix4Test, RotateAboutZByQuarterTurn) {
