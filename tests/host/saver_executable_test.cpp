@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -317,34 +318,45 @@ TEST_F(SaverExecutableTest, WithoutOpenGlItShowsTheMissingExtensionBox) {
     _exit(127);
   }
   close(numberPipe[1]);
-  char number[32] = {};
-  const ssize_t length = read(numberPipe[0], number, sizeof number - 1);
+  // The number may arrive in more than one piece; it ends with a newline.
+  std::string number;
+  char c = 0;
+  while (read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
   close(numberPipe[0]);
-  ASSERT_GT(length, 0) << "Xvfb did not start";
-  const std::string display = ":" + std::string(number, static_cast<size_t>(length - 1));
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  const std::string display = ":" + number;
 
   const std::string ownDisplay = std::getenv("DISPLAY");
   setenv("DISPLAY", display.c_str(), 1);
   pid = Spawn({kSaver, "/s"});
-  {
-    XTestClient other;
-    ASSERT_TRUE(other.IsOpen());
-    unsigned long box = 0;
-    for (int waited = 0; waited < 20000 && box == 0 && Running(pid); waited += 20) {
-      const std::vector<unsigned long> boxes = other.ShownWindowsOfClass(kBoxClass);
-      if (boxes.size() == 1) box = boxes[0];
-      Sleep(20);
-    }
-    ASSERT_NE(box, 0u);
-    bool exists = false;
-    EXPECT_EQ(other.TextProperty(box, "WM_NAME", &exists), "Error");
-    EXPECT_NE(
-        other.TextProperty(box, "_LUMORA_MESSAGE_TEXT", &exists).find("GL_ATI_envmap_bumpmap"),
-        std::string::npos);
-    Xdotool({"key", "Return"});
+  // The client keeps its own connection, so the test's display comes back at
+  // once, whatever the checks below find.
+  std::unique_ptr<XTestClient> other;
+  for (int tries = 0; tries < 100 && (other == nullptr || !other->IsOpen()); ++tries) {
+    if (tries > 0) Sleep(20);
+    other = std::make_unique<XTestClient>();
   }
   setenv("DISPLAY", ownDisplay.c_str(), 1);
+  // Expectations only from here, so that the private server is always stopped.
+  EXPECT_TRUE(other->IsOpen());
+  unsigned long box = 0;
+  for (int waited = 0; waited < 20000 && box == 0 && other->IsOpen() && Running(pid);
+       waited += 20) {
+    const std::vector<unsigned long> boxes = other->ShownWindowsOfClass(kBoxClass);
+    if (boxes.size() == 1) box = boxes[0];
+    Sleep(20);
+  }
+  EXPECT_NE(box, 0u);
+  if (box != 0) {
+    bool exists = false;
+    EXPECT_EQ(other->TextProperty(box, "WM_NAME", &exists), "Error");
+    EXPECT_NE(
+        other->TextProperty(box, "_LUMORA_MESSAGE_TEXT", &exists).find("GL_ATI_envmap_bumpmap"),
+        std::string::npos);
+    other->TapKey("Return");
+  }
   EXPECT_EQ(WaitForExit(pid, 15000), 0);
+  other.reset();
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
 }
