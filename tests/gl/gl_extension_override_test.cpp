@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,10 @@ struct AdvertisedCase {
   const char* added;
   const char* advertised;
 };
+
+void PrintTo(const AdvertisedCase& c, std::ostream* out) {
+  *out << '"' << c.driver << "\" with " << (c.override ? c.override : "no override");
+}
 
 class AdvertisedExtensionsTest : public ::testing::TestWithParam<AdvertisedCase> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ struct TokenCase {
   const char* name;
   bool found;
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) {
+  *out << '"' << c.name << "\" in \"" << (c.extensions ? c.extensions : "(none)") << '"';
+}
 
 class TokenSearchTest : public GlExtensionsTest, public ::testing::WithParamInterface<TokenCase> {};
 

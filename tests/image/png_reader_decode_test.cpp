@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,12 @@ struct DecodeCase {
   bool background;
   bool interlaced;
 };
+
+// Parameters print as their case names (see CaseName), so test names stay readable.
+std::string CaseName(const testing::TestParamInfo<DecodeCase>& info);
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+  *out << CaseName(testing::TestParamInfo<DecodeCase>(c, 0));
+}
 
 std::string CaseName(const testing::TestParamInfo<DecodeCase>& info) {
   const DecodeCase& c = info.param;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "image/image_loader.h"
@@ -80,6 +81,10 @@ struct FailureCase {
   int errorLines;         // "libpng error: " lines expected
   const char* errorText;  // a part of the error message, when one is expected
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const FailureCase kFailureCases[] = {
     {"NotAPng", [](const std::string&) { return std::string("GIF89a, or any other text."); }, 0,

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/image/observed_load.h"
@@ -46,6 +47,10 @@ struct EncoderCase {
   int channels;
   int tolerance;  // 16-bit narrowing and compositing round differently by one
 };
+
+void PrintTo(const EncoderCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const EncoderCase kCases[] = {
     {"Rgb8", kPicture, "", "PNG24:", "rgb:-", 2, 8, true, 3, 0},
