@@ -4,7 +4,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image/byte_cursor.h"
 #include "image/image_loader.h"
@@ -82,48 +85,24 @@ void Swap24(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count
   }
 }
 
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-// A mask of the given bytes of a little-endian 64-bit word.
-constexpr uint64_t ByteMask(std::initializer_list<int> positions) {
-  uint64_t m = 0;
-  for (int p : positions) m |= uint64_t{0xff} << (8 * p);
-  return m;
-}
-
-constexpr uint64_t kBytes0 = ByteMask({0});
-constexpr uint64_t kBytes03 = ByteMask({0, 3});
-constexpr uint64_t kBytes036 = ByteMask({0, 3, 6});
-constexpr uint64_t kBytes1 = ByteMask({1});
-constexpr uint64_t kBytes14 = ByteMask({1, 4});
-constexpr uint64_t kBytes147 = ByteMask({1, 4, 7});
-constexpr uint64_t kBytes25 = ByteMask({2, 5});
-constexpr uint64_t kBytes36 = ByteMask({3, 6});
-constexpr uint64_t kBytes47 = ByteMask({4, 7});
-constexpr uint64_t kBytes6 = ByteMask({6});
-constexpr uint64_t kBytes7 = ByteMask({7});
-
-// Eight pixels, three 64-bit words, swapped within the words: each pixel's
-// first and third bytes trade places, and the three pixels that straddle
-// two words take their byte from the neighbour.
-void Swap24Words(const uint8_t* src, uint8_t* dst) {
-  uint64_t w0, w1, w2;
-  std::memcpy(&w0, src, 8);
-  std::memcpy(&w1, src + 8, 8);
-  std::memcpy(&w2, src + 16, 8);
-  const uint64_t o0 =
-      (w0 & kBytes147) | ((w0 >> 16) & kBytes03) | ((w0 << 16) & kBytes25) | ((w1 << 48) & kBytes6);
-  const uint64_t o1 = (w1 & kBytes25) | ((w1 >> 16) & kBytes14) | ((w1 << 16) & kBytes36) |
-                      ((w0 >> 48) & kBytes0) | ((w2 << 48) & kBytes7);
-  const uint64_t o2 =
-      (w2 & kBytes036) | ((w2 >> 16) & kBytes25) | ((w2 << 16) & kBytes47) | ((w1 >> 48) & kBytes1);
-  std::memcpy(dst, &o0, 8);
-  std::memcpy(dst + 8, &o1, 8);
-  std::memcpy(dst + 16, &o2, 8);
-}
-
+#if defined(__SSE2__)
+// Five pixels at a time in a 16-byte register: each pixel's first and third
+// bytes trade places through two byte shifts of the whole register. The
+// sixteenth byte belongs to the next pixel; it is loaded (so a sixth pixel
+// must exist) and stored as 0, and the next block or the tail writes it
+// again.
 void Convert24(const uint8_t* __restrict src, uint8_t* __restrict dst, size_t count) {
+  const __m128i middle = _mm_setr_epi8(0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0);
+  const __m128i first = _mm_setr_epi8(-1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, 0);
+  const __m128i third = _mm_setr_epi8(0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1, 0);
   size_t i = 0;
-  for (; i + 8 <= count; i += 8) Swap24Words(src + i * 3, dst + i * 3);
+  for (; i + 6 <= count; i += 5) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 3));
+    const __m128i swapped = _mm_or_si128(_mm_and_si128(v, middle),
+                                         _mm_or_si128(_mm_and_si128(_mm_srli_si128(v, 2), first),
+                                                      _mm_and_si128(_mm_slli_si128(v, 2), third)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i * 3), swapped);
+  }
   Swap24(src + i * 3, dst + i * 3, count - i);
 }
 #else

@@ -3,7 +3,9 @@
 // and no PCX: those are measured against the reader's own uncompressed
 // 8-bit BMP and against a memcpy of the decoded picture's size. After the
 // usual table, the ratios are printed: reference time / reader time, so
-// above 1 means the reader is faster.
+// above 1 means the reader is faster. On a busy machine, run with
+// --benchmark_repetitions=N (and --benchmark_enable_random_interleaving=true):
+// the ratios take each benchmark's fastest repetition.
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
@@ -65,14 +67,17 @@ void BM_Memcpy(benchmark::State& state, size_t bytes) {
   state.SetItemsProcessed(state.iterations() * int64_t{kBenchSide} * kBenchSide);
 }
 
-// Console output as usual, plus each run's real time kept for the ratios.
+// Console output as usual, plus each benchmark's real time kept for the
+// ratios: the fastest of its repetitions, the one least disturbed by
+// whatever else the machine runs.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const double t = run.GetAdjustedRealTime();
+      auto [it, added] = times.emplace(run.run_name.function_name, t);
+      if (!added && t < it->second) it->second = t;
     }
     ConsoleReporter::ReportRuns(runs);
   }
