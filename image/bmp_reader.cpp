@@ -202,12 +202,13 @@ int LoadBmp(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* h
   }
 
   const ByteCursor data = bytes.Range(dataOffset, bytes.Size() - dataOffset);
-  // A 24-bit file is decoded as uncompressed whatever its compression says.
+  // An 8-bit file with any compression value but 0 is taken for RLE8; a
+  // 24-bit file is decoded as uncompressed whatever its compression says.
   const bool rle8 = bitsPerPixel == 8 && compression != 0;
+  const uint64_t stride = (uint64_t{w} * (bitsPerPixel / 8) + 3) & ~uint64_t{3};
   if (!rle8 && outBytes > 0) {
     // Uncompressed rows must all be there, bar the last row's padding, which
     // some writers leave out; a cut file is refused rather than half shown.
-    const uint64_t stride = (uint64_t{w} * (bitsPerPixel / 8) + 3) & ~uint64_t{3};
     const uint64_t needed = stride * (h - 1) + uint64_t{w} * (bitsPerPixel / 8);
     if (needed > data.Size()) return ImageLoadResult::Unsupported;
   }
@@ -216,14 +217,14 @@ int LoadBmp(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* h
     *pixels = nullptr;
     return ImageLoadResult::Ok;
   }
+  // Without memory for the picture the load fails as a read does, with 1.
   auto* out = static_cast<uint8_t*>(rle8 ? std::calloc(outBytes, 1) : std::malloc(outBytes));
   if (out == nullptr) return ImageLoadResult::ReadFailed;
   const RowMap map{out, w, h, bottomUp};
   if (rle8) {
     DecodeRle8(data, map, palette);
   } else {
-    const size_t stride = (size_t{w} * (bitsPerPixel / 8) + 3) & ~size_t{3};
-    if (!DecodePlain(data, map, bitsPerPixel, stride, palette)) {
+    if (!DecodePlain(data, map, bitsPerPixel, static_cast<size_t>(stride), palette)) {
       std::free(out);
       return ImageLoadResult::Unsupported;
     }

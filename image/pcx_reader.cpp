@@ -135,6 +135,7 @@ int LoadPcx(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* h
   const uint8_t* palette = paletteBytes.Take(kPaletteBytes);
   if (palette == nullptr) return ImageLoadResult::Unsupported;
 
+  // Without memory for the picture the load fails as a read does, with 1.
   auto* out = static_cast<uint8_t*>(std::calloc(outBytes, 1));
   if (out == nullptr) return ImageLoadResult::ReadFailed;
   DecodeStream(bytes.Range(kHeaderBytes, streamBytes), Picture{out, w, h, bytesPerLine, palette});

@@ -321,6 +321,7 @@ int LoadTga(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* h
     return ImageLoadResult::Unsupported;
   }
 
+  // Without memory for the picture the load fails as a read does, with 1.
   auto* out = static_cast<uint8_t*>(runLength ? std::calloc(outBytes, 1) : std::malloc(outBytes));
   if (out == nullptr) return ImageLoadResult::ReadFailed;
   // The descriptor's origin bits are honoured: bit 5 marks a file stored top

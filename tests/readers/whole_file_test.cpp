@@ -3,10 +3,14 @@
 
 #include "image/whole_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "image/image_data.h"
@@ -77,6 +81,66 @@ TEST(WholeFileTest, ShortReadIsReported) {
   WholeFile whole;
   EXPECT_EQ(whole.Read(path), ImageLoadResult::ReadFailed);
   EXPECT_EQ(whole.Bytes(), nullptr);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define READER_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define READER_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+#if !defined(READER_TEST_UNDER_ASAN)
+// Runs the reader in a child whose address space may grow by only 32 MiB
+// more, and gives back its result code.
+int DecodeWithLittleMemory(ReaderFunction reader, const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) _exit(90);
+    std::fclose(statm);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{32} << 20);
+    const rlimit cap = {limit, limit};
+    if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(91);
+    uint8_t* pixels = nullptr;
+    uint32_t w = 0, h = 0;
+    int32_t c = 0;
+    const int result = reader(path.c_str(), &pixels, &w, &h, &c);
+    _exit(result == 0 ? 0 : (pixels == nullptr ? result : 92));
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+#endif
+
+// A buffer that cannot be had is a failed load (1), for the file's bytes and
+// for the picture alike. AddressSanitizer reserves too much address space for
+// a cap on it, so this runs in the plain build only.
+TEST(WholeFileTest, AllocationFailureIsReported) {
+#if defined(READER_TEST_UNDER_ASAN)
+  GTEST_SKIP() << "address space caps and AddressSanitizer do not mix";
+#else
+  TempFile big(".tga");
+  const int fd = open(big.Path().c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, off_t{100} << 20), 0);  // sparse: costs no disk
+  close(fd);
+  EXPECT_EQ(DecodeWithLittleMemory(LoadTga, big.Path()), 1);
+
+  BmpFields f;
+  f.width = 4096;
+  f.height = 4096;
+  f.bitsPerPixel = 8;
+  f.compression = 1;
+  f.palette = RampPalette();
+  f.data = {0, 1};
+  TempFile rle(BuildBmp(f), ".bmp");
+  EXPECT_EQ(DecodeWithLittleMemory(LoadBmp, rle.Path()), 1);
+  EXPECT_EQ(DecodeFile(LoadBmp, rle.Path()).result, 0);
+#endif
 }
 
 TEST(PosixFilesTest, CreateFileAnswersOnlyReadingOfExistingFiles) {
