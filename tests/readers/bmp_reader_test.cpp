@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <utility>
 
 #include "image/image_loader.h"
@@ -46,6 +47,10 @@ struct PaddingCase {
   int32_t width;
   int padding;
 };
+
+void PrintTo(const PaddingCase& c, std::ostream* out) {
+  *out << c.bitsPerPixel << "-bit, " << c.width << " wide";
+}
 
 class BmpPaddingTest : public ::testing::TestWithParam<PaddingCase> {};
 
@@ -109,6 +114,10 @@ struct RleCase {
   Bytes records;
   std::vector<int> expected;  // indices, top row first; -1 black
 };
+
+void PrintTo(const RleCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BmpRle8Test : public ::testing::TestWithParam<RleCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "image/image_loader.h"
 #include "tests/readers/reader_fixtures.h"
@@ -18,6 +19,10 @@ struct MalformedCase {
   std::function<Bytes()> build;
   int expected;
 };
+
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 Bytes Bmp24(int32_t w, int32_t h, size_t dataBytes) {
   BmpFields f;
@@ -276,6 +281,10 @@ struct CutCase {
   std::function<Bytes()> build;
   size_t firstDecodable;  // 0: the whole file
 };
+
+void PrintTo(const CutCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const CutCase kCutCases[] = {
     {"Bmp24", LoadBmp, ".bmp", [] { return Bmp24(3, 2, 24); }, 54 + 12 + 9},

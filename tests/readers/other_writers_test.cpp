@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -157,6 +158,10 @@ struct WriterCase {
   std::vector<HeaderByte> header;
   bool fiveBitColour = false;  // compare the top 5 bits: writers widen 5 bits unlike our x8
 };
+
+void PrintTo(const WriterCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const char kPython[] = "/usr/bin/python3 pil.py";
 

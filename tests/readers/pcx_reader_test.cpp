@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 
 #include "image/image_loader.h"
 #include "tests/readers/reader_fixtures.h"
@@ -30,6 +31,10 @@ struct StreamCase {
   Bytes stream;
   std::vector<int> expected;
 };
+
+void PrintTo(const StreamCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class PcxStreamTest : public ::testing::TestWithParam<StreamCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 
 #include "image/image_loader.h"
 #include "tests/readers/reader_fixtures.h"
@@ -71,6 +72,10 @@ struct Pixel16Case {
   Bytes rgba;
 };
 
+void PrintTo(const Pixel16Case& c, std::ostream* out) {
+  *out << "0x" << std::hex << c.value << std::dec;
+}
+
 class Tga16BitTest : public ::testing::TestWithParam<Pixel16Case> {};
 
 TEST_P(Tga16BitTest, FiveFiveFiveWithAlphaBit) {
@@ -105,6 +110,10 @@ struct PacketCase {
   Bytes packets;  // 24-bit pixels
   Bytes expected;
 };
+
+void PrintTo(const PacketCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TgaPacketTest : public ::testing::TestWithParam<PacketCase> {};
 
