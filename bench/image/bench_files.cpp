@@ -1,4 +1,4 @@
-#include "bench/readers/bench_files.h"
+#include "bench/image/bench_files.h"
 
 #include <cstdio>
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/readers/bench_files.h"
+#include "bench/image/bench_files.h"
 #include "image/image_loader.h"
 
 namespace {

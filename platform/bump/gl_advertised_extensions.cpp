@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/gl.h"
-#include "platform/gl_context_state.h"
-#include "platform/gl_driver.h"
-#include "platform/gl_extension_override.h"
-#include "platform/glx_driver.h"
+#include "platform/bump/gl_context_state.h"
+#include "platform/bump/gl_driver.h"
+#include "platform/bump/gl_extension_override.h"
+#include "platform/bump/glx_driver.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The wrapped OpenGL functions and the entry points of GL_ATI_envmap_bumpmap;
 // see gl_bump_emulation.h for how they fit together.
 
-#include "platform/gl_bump_emulation.h"
+#include "platform/bump/gl_bump_emulation.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "platform/gl_context_state.h"
-#include "platform/gl_driver.h"
-#include "platform/glx_driver.h"
+#include "platform/bump/gl_context_state.h"
+#include "platform/bump/gl_driver.h"
+#include "platform/bump/glx_driver.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // glXDestroyContext. The static linker binds the system's calls to these
 // definitions; every other OpenGL function goes straight to the driver. Each
 // wrapper calls the driver's own function, found with dlsym(RTLD_NEXT), that
-// is in the libraries loaded after the executable (platform/glx_driver.h).
+// is in the libraries loaded after the executable (platform/bump/glx_driver.h).
 // The wrappers are hidden symbols (LUMORA_WRAPPER): they never enter the
 // executable's dynamic symbol table, so the driver and the libraries beneath
 // it only ever resolve these names to their own functions. The extension's

@@ -1,11 +1,11 @@
 // Compiles, links and binds the bump emulation's fragment programs.
 
-#include "platform/gl_bump_program.h"
+#include "platform/bump/gl_bump_program.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gl_driver.h"
+#include "platform/bump/gl_driver.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Per-context state of the layer, looked up by the current GLX context.
 
-#include "platform/gl_context_state.h"
+#include "platform/bump/gl_context_state.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "platform/gl_driver.h"
-#include "platform/glx_driver.h"
+#include "platform/bump/gl_driver.h"
+#include "platform/bump/glx_driver.h"
 
 namespace {
 

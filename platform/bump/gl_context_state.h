@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/gl.h"
-#include "platform/gl_bump_program.h"
+#include "platform/bump/gl_bump_program.h"
 
 struct BumpUnitState {
   GLenum envMode = GL_MODULATE;

@@ -1,10 +1,10 @@
 // Resolves the driver's functions once, by their OpenGL names.
 
-#include "platform/gl_driver.h"
+#include "platform/bump/gl_driver.h"
 
 #include <cstdio>
 
-#include "platform/glx_driver.h"
+#include "platform/bump/glx_driver.h"
 
 namespace {
 

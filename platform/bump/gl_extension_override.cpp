@@ -1,6 +1,6 @@
 // Token lists: the driver's extensions string and the override setting.
 
-#include "platform/gl_extension_override.h"
+#include "platform/bump/gl_extension_override.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The driver beneath the layer: its own function definitions, the current
 // context, and the context destruction that the layer watches.
 
-#include "platform/glx_driver.h"
+#include "platform/bump/glx_driver.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>

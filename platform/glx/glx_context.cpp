@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <map>
 
-#include "platform/glx_configs.h"
+#include "platform/x11/glx_configs.h"
 #include "platform/win32.h"
-#include "platform/x11_display.h"
-#include "platform/x11_window.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_window.h"
 
 namespace {
 

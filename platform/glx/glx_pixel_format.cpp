@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/glx_configs.h"
-#include "platform/pixel_format_match.h"
+#include "platform/x11/glx_configs.h"
+#include "platform/glx/pixel_format_match.h"
 #include "platform/win32.h"
-#include "platform/x11_display.h"
-#include "platform/x11_window.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The choice among pixel formats that ChoosePixelFormat makes.
 
-#include "platform/pixel_format_match.h"
+#include "platform/glx/pixel_format_match.h"
 
 #include <cstdlib>
 

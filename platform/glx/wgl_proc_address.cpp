@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "platform/gl.h"
-#include "platform/gl_bump_emulation.h"
-#include "platform/gl_driver.h"
-#include "platform/gl_extension_override.h"
-#include "platform/glx_driver.h"
+#include "platform/bump/gl_bump_emulation.h"
+#include "platform/bump/gl_driver.h"
+#include "platform/bump/gl_extension_override.h"
+#include "platform/bump/glx_driver.h"
 #include "platform/win32.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Command-line text for WinMain on POSIX hosts.
 
-#include "platform/posix_command_line.h"
+#include "platform/posix/posix_command_line.h"
 
 namespace {
 

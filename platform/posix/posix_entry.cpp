@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/posix_command_line.h"
+#include "platform/posix/posix_command_line.h"
 #include "platform/win32.h"
 
 namespace {

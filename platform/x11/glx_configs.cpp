@@ -1,6 +1,6 @@
 // GLX configurations and the visual of the layer's windows.
 
-#include "platform/glx_configs.h"
+#include "platform/x11/glx_configs.h"
 
 #include <X11/Xutil.h>
 

@@ -1,15 +1,15 @@
 // LoadCursorA and ShowCursor on X: the arrow, and an invisible cursor on the
 // layer's windows while Win32's display counter is below zero.
 
-#include "platform/x11_cursor.h"
+#include "platform/x11/x11_cursor.h"
 
 #include <X11/cursorfont.h>
 
 #include <cstdint>
 
 #include "platform/win32.h"
-#include "platform/x11_display.h"
-#include "platform/x11_window.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The X connection of the layer: opening, screen geometry, errors, waiting.
 
-#include "platform/x11_display.h"
+#include "platform/x11/x11_display.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>

@@ -1,7 +1,7 @@
 // X events as Win32 messages: keys, mouse buttons and motion, size changes,
 // exposure and the window manager's close request.
 
-#include "platform/x11_input.h"
+#include "platform/x11/x11_input.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "platform/win32.h"
-#include "platform/win32_message_queue.h"
-#include "platform/x11_display.h"
-#include "platform/x11_window.h"
+#include "platform/x11/message_queue.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_window.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "platform/win32.h"
-#include "platform/x11_cursor.h"
-#include "platform/x11_display.h"
-#include "platform/x11_input.h"
-#include "platform/x11_window.h"
+#include "platform/x11/x11_cursor.h"
+#include "platform/x11/x11_display.h"
+#include "platform/x11/x11_input.h"
+#include "platform/x11/x11_window.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // procedure, over the thread's queue and the X connection.
 
 #include "platform/win32.h"
-#include "platform/win32_message_queue.h"
-#include "platform/x11_input.h"
-#include "platform/x11_window.h"
+#include "platform/x11/message_queue.h"
+#include "platform/x11/x11_input.h"
+#include "platform/x11/x11_window.h"
 
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   // Without a window the message belongs to the thread, as PostThreadMessage.

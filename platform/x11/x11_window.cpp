@@ -2,7 +2,7 @@
 // WM_CREATE and then WM_SIZE inside CreateWindowExA, WM_DESTROY inside
 // DestroyWindow.
 
-#include "platform/x11_window.h"
+#include "platform/x11/x11_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -16,11 +16,11 @@
 #include <map>
 #include <vector>
 
-#include "platform/glx_configs.h"
+#include "platform/x11/glx_configs.h"
 #include "platform/win32.h"
-#include "platform/win32_message_queue.h"
-#include "platform/x11_cursor.h"
-#include "platform/x11_display.h"
+#include "platform/x11/message_queue.h"
+#include "platform/x11/x11_cursor.h"
+#include "platform/x11/x11_display.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/coin/recording_messages.h"
+#include "tests/host/recording_messages.h"
 
 #include "host/saver_state.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/x_test_client.h"
+#include "tests/support/x_test_client.h"
 
 namespace {
 

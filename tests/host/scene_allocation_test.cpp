@@ -12,8 +12,8 @@
 #include "gl/gl_extensions.h"
 #include "host/saver_state.h"
 #include "host/scene_assembly.h"
-#include "tests/coin/recording_messages.h"
-#include "tests/coin/velantrix_fixture.h"
+#include "tests/host/recording_messages.h"
+#include "tests/host/velantrix_fixture.h"
 #include "tests/support/recording_gl.h"
 #include "texture/texture.h"
 

@@ -1,4 +1,4 @@
-#include "tests/coin/velantrix_fixture.h"
+#include "tests/host/velantrix_fixture.h"
 
 #include <png.h>
 #include <sys/stat.h>

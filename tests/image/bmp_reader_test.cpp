@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "image/image_loader.h"
-#include "tests/readers/reader_fixtures.h"
+#include "tests/image/reader_fixtures.h"
 
 namespace {
 

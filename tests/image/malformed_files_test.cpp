@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "image/image_loader.h"
-#include "tests/readers/reader_fixtures.h"
+#include "tests/image/reader_fixtures.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "image/image_loader.h"
-#include "tests/readers/reader_fixtures.h"
+#include "tests/image/reader_fixtures.h"
 
 namespace {
 

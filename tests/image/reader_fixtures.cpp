@@ -1,4 +1,4 @@
-#include "tests/readers/reader_fixtures.h"
+#include "tests/image/reader_fixtures.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -16,7 +16,7 @@
 #include "image/image_data.h"
 #include "image/image_loader.h"
 #include "platform/win32.h"
-#include "tests/readers/reader_fixtures.h"
+#include "tests/image/reader_fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/platform/x_test_client.h"
+#include "tests/support/x_test_client.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

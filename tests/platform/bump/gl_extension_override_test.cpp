@@ -1,7 +1,7 @@
 // The extensions string the layer advertises: the driver's tokens, the name
 // it adds, and the names the override setting hides.
 
-#include "platform/gl_extension_override.h"
+#include "platform/bump/gl_extension_override.h"
 
 #include <gtest/gtest.h>
 

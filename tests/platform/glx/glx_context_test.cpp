@@ -9,8 +9,8 @@
 
 #include "platform/gl.h"
 #include "platform/win32.h"
-#include "tests/platform/layer_pump.h"
-#include "tests/platform/x_test_client.h"
+#include "tests/support/layer_pump.h"
+#include "tests/support/x_test_client.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_command_line.h"
+#include "platform/posix/posix_command_line.h"
 #include "tests/support/quoted_text.h"
 
 namespace {

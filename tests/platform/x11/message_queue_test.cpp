@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/win32_message_queue.h"
+#include "platform/x11/message_queue.h"
 
 namespace {
 
