@@ -6,22 +6,15 @@
 #include <forward_list>
 #include <string>
 
-#include "platform/gl.h"
 #include "platform/bump/gl_context_state.h"
 #include "platform/bump/gl_driver.h"
 #include "platform/bump/gl_extension_override.h"
 #include "platform/bump/glx_driver.h"
+#include "platform/gl.h"
 
 namespace {
 
 const char kBumpExtension[] = "GL_ATI_envmap_bumpmap";
-
-// Every string handed out stays valid for the rest of the run: the registry
-// keeps the pointer, as it may with a driver's string.
-std::forward_list<std::string>& KeptStrings() {
-  static std::forward_list<std::string> kept;
-  return kept;
-}
 
 // The emulation needs what the extension itself requires (multitexture and
 // texture_env_combine), GLSL fragment shaders, and a signed two-channel
@@ -44,10 +37,10 @@ bool EmulationRuns(ContextState& state, const char* driverExtensions) {
 }
 
 void Rebuild(ContextState& state, const char* driverExtensions) {
-  KeptStrings().push_front(BuildAdvertisedExtensions(driverExtensions, state.overrideText.c_str(),
-                                                     state.bumpRuns ? kBumpExtension : nullptr));
+  bumpLayer.keptStrings.push_front(BuildAdvertisedExtensions(
+      driverExtensions, state.overrideText.c_str(), state.bumpRuns ? kBumpExtension : nullptr));
   state.driverExtensions = driverExtensions;
-  state.advertisedExtensions = KeptStrings().front().c_str();
+  state.advertisedExtensions = bumpLayer.keptStrings.front().c_str();
   state.bumpAdvertised = HasExtensionToken(state.advertisedExtensions, kBumpExtension);
 }
 

@@ -11,13 +11,6 @@
 
 namespace {
 
-// Single-threaded like the system: one list, and the last one found.
-std::vector<std::unique_ptr<ContextState>>& States() {
-  static std::vector<std::unique_ptr<ContextState>> states;
-  return states;
-}
-ContextState* lastState = nullptr;
-
 std::unique_ptr<ContextState> NewState(const void* context) {
   std::unique_ptr<ContextState> state(new ContextState());
   state->context = context;
@@ -32,8 +25,9 @@ std::unique_ptr<ContextState> NewState(const void* context) {
 ContextState* CurrentContextState() {
   const void* context = CurrentGlxContext();
   if (context == nullptr) return nullptr;
+  ContextState*& lastState = bumpLayer.lastContext;
   if (lastState != nullptr && lastState->context == context) return lastState;
-  std::vector<std::unique_ptr<ContextState>>& states = States();
+  std::vector<std::unique_ptr<ContextState>>& states = bumpLayer.contexts;
   auto found =
       std::find_if(states.begin(), states.end(),
                    [&](const std::unique_ptr<ContextState>& s) { return s->context == context; });
@@ -45,13 +39,35 @@ ContextState* CurrentContextState() {
   return lastState;
 }
 
+namespace {
+
+// Forgets what was kept for `context`, so that a later context at the same
+// address starts afresh.
 void ForgetContextState(const void* context) {
-  std::vector<std::unique_ptr<ContextState>>& states = States();
-  if (lastState != nullptr && lastState->context == context) lastState = nullptr;
+  std::vector<std::unique_ptr<ContextState>>& states = bumpLayer.contexts;
+  if (bumpLayer.lastContext != nullptr && bumpLayer.lastContext->context == context) {
+    bumpLayer.lastContext = nullptr;
+  }
   states.erase(
       std::remove_if(states.begin(), states.end(),
                      [&](const std::unique_ptr<ContextState>& s) { return s->context == context; }),
       states.end());
+}
+
+// This file sees OpenGL through the system's declarations, which cannot meet
+// the driver's GLX header, so the display and the context pass as opaque
+// pointers: the linker matches the C name alone.
+typedef void (*DestroyContextProc)(void* display, void* context);
+
+}  // namespace
+
+// Wraps the driver's function so that the layer learns when a context goes,
+// before the driver destroys it.
+extern "C" LUMORA_WRAPPER void glXDestroyContext(void* display, void* context) {
+  static const DestroyContextProc driverDestroy =
+      reinterpret_cast<DestroyContextProc>(DriverSymbol("glXDestroyContext"));
+  ForgetContextState(context);
+  if (driverDestroy != nullptr) driverDestroy(display, context);
 }
 
 BumpUnitState* ActiveUnitState(ContextState& state) {

@@ -1,17 +1,11 @@
-// The driver beneath the layer: its own function definitions, the current
-// context, and the context destruction that the layer watches.
+// The driver beneath the layer: its own function definitions and the current
+// context.
 
 #include "platform/bump/glx_driver.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
-
-namespace {
-
-typedef void (*DestroyContextProc)(Display*, GLXContext);
-
-}  // namespace
 
 void* DriverSymbol(const char* name) {
   if (void* symbol = dlsym(RTLD_NEXT, name)) return symbol;
@@ -20,12 +14,4 @@ void* DriverSymbol(const char* name) {
 
 const void* CurrentGlxContext() {
   return glXGetCurrentContext();
-}
-
-// Wraps the driver's function so that the layer learns when a context goes.
-extern "C" LUMORA_WRAPPER void glXDestroyContext(Display* display, GLXContext context) {
-  static const DestroyContextProc driverDestroy =
-      reinterpret_cast<DestroyContextProc>(DriverSymbol("glXDestroyContext"));
-  ForgetContextState(context);
-  if (driverDestroy != nullptr) driverDestroy(display, context);
 }

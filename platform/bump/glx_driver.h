@@ -19,8 +19,3 @@ void* DriverSymbol(const char* name);
 // The rendering context current on this thread, or null; it identifies the
 // per-context state the layer keeps.
 const void* CurrentGlxContext();
-
-// Implemented by the bump emulation: forgets what it kept for `context`. The
-// layer's glXDestroyContext calls it before the driver destroys the context,
-// so a later context at the same address starts afresh.
-void ForgetContextState(const void* context);

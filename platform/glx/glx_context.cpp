@@ -4,26 +4,18 @@
 #include <GL/glx.h>
 
 #include <cstdint>
-#include <map>
 
-#include "platform/x11/glx_configs.h"
+#include "platform/glx/glx_state.h"
 #include "platform/win32.h"
+#include "platform/x11/glx_configs.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_window.h"
 
 namespace {
 
-struct RenderingContext {
-  GLXContext context = nullptr;
-  int pixelFormat = 0;
-};
-
-std::map<uintptr_t, RenderingContext> contexts;
-uintptr_t nextContext = 0x30000;
-
 RenderingContext* FindContext(HGLRC hglrc) {
-  const auto found = contexts.find(reinterpret_cast<uintptr_t>(hglrc));
-  return found != contexts.end() ? &found->second : nullptr;
+  const auto found = glxLayer.contexts.find(reinterpret_cast<uintptr_t>(hglrc));
+  return found != glxLayer.contexts.end() ? &found->second : nullptr;
 }
 
 void ReleaseCurrent(Display* display) {
@@ -54,9 +46,10 @@ HGLRC wglCreateContext(HDC hdc) {
     if (context != nullptr) break;
   }
   if (context == nullptr) return nullptr;
-  const HGLRC hglrc = reinterpret_cast<HGLRC>(nextContext);
-  nextContext += 0x10;
-  contexts[reinterpret_cast<uintptr_t>(hglrc)] = RenderingContext{context, record->pixelFormat};
+  const HGLRC hglrc = reinterpret_cast<HGLRC>(glxLayer.nextContext);
+  glxLayer.nextContext += 0x10;
+  glxLayer.contexts[reinterpret_cast<uintptr_t>(hglrc)] =
+      RenderingContext{context, record->pixelFormat};
   return hglrc;
 }
 
@@ -84,6 +77,6 @@ BOOL wglDeleteContext(HGLRC hglrc) {
   if (context == nullptr || display == nullptr) return FALSE;
   if (glXGetCurrentContext() == context->context) ReleaseCurrent(display);
   glXDestroyContext(display, context->context);
-  contexts.erase(reinterpret_cast<uintptr_t>(hglrc));
+  glxLayer.contexts.erase(reinterpret_cast<uintptr_t>(hglrc));
   return TRUE;
 }

@@ -10,9 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/x11/glx_configs.h"
+#include "platform/glx/glx_state.h"
 #include "platform/glx/pixel_format_match.h"
 #include "platform/win32.h"
+#include "platform/x11/glx_configs.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_window.h"
 
@@ -23,8 +24,6 @@ constexpr DWORD kPfdDrawToBitmap = 0x00000008;
 constexpr BYTE kPfdTypeColorIndex = 1;
 constexpr BYTE kPfdOverlayPlane = 1;
 constexpr BYTE kPfdUnderlayPlane = 0xff;
-
-uintptr_t nextDc = 0x20000;
 
 int ShiftOf(unsigned long mask) {
   if (mask == 0) return 0;
@@ -104,8 +103,8 @@ HDC GetDC(HWND hWnd) {
   X11Window* record = X11FindWindow(hWnd);
   if (record == nullptr) return nullptr;
   if (record->dc == nullptr) {
-    record->dc = reinterpret_cast<HDC>(nextDc);
-    nextDc += 0x10;
+    record->dc = reinterpret_cast<HDC>(glxLayer.nextDc);
+    glxLayer.nextDc += 0x10;
   }
   ++record->dcUses;
   return record->dc;

@@ -6,11 +6,11 @@
 
 #include <cstring>
 
-#include "platform/gl.h"
 #include "platform/bump/gl_bump_emulation.h"
 #include "platform/bump/gl_driver.h"
 #include "platform/bump/gl_extension_override.h"
 #include "platform/bump/glx_driver.h"
+#include "platform/gl.h"
 #include "platform/win32.h"
 
 namespace {

@@ -8,13 +8,6 @@
 
 namespace {
 
-GLXFBConfig* configs = nullptr;
-int configCount = 0;
-bool configsAsked = false;
-
-X11WindowVisual windowVisual;
-bool windowVisualChosen = false;
-
 // How well a configuration suits a window that an OpenGL program draws into,
 // as a row compared entry by entry, larger first. Unusable ones are null.
 struct Suitability {
@@ -62,17 +55,17 @@ bool Better(const Suitability& a, const Suitability& b) {
 }  // namespace
 
 GLXFBConfig* GlxConfigs(Display* display, int* count) {
-  if (!configsAsked && display != nullptr) {
-    configsAsked = true;
+  if (!x11Layer.configsAsked && display != nullptr) {
+    x11Layer.configsAsked = true;
     int errorBase = 0;
     int eventBase = 0;
     if (glXQueryExtension(display, &errorBase, &eventBase)) {
-      configs = glXGetFBConfigs(display, DefaultScreen(display), &configCount);
-      if (configs == nullptr) configCount = 0;
+      x11Layer.configs = glXGetFBConfigs(display, DefaultScreen(display), &x11Layer.configCount);
+      if (x11Layer.configs == nullptr) x11Layer.configCount = 0;
     }
   }
-  if (count != nullptr) *count = configCount;
-  return configs;
+  if (count != nullptr) *count = x11Layer.configCount;
+  return x11Layer.configs;
 }
 
 int GlxAttribute(Display* display, GLXFBConfig config, int attribute) {
@@ -82,8 +75,9 @@ int GlxAttribute(Display* display, GLXFBConfig config, int attribute) {
 }
 
 const X11WindowVisual& X11WindowVisualOf(Display* display) {
-  if (windowVisualChosen) return windowVisual;
-  windowVisualChosen = true;
+  X11WindowVisual& windowVisual = x11Layer.windowVisual;
+  if (x11Layer.windowVisualChosen) return windowVisual;
+  x11Layer.windowVisualChosen = true;
   const int screen = DefaultScreen(display);
   Visual* defaultVisual = DefaultVisual(display, screen);
   windowVisual.visual = defaultVisual;

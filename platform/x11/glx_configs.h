@@ -9,12 +9,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-struct X11WindowVisual {
-  Visual* visual = nullptr;
-  VisualID id = 0;
-  int depth = 0;
-  Colormap colormap = None;
-};
+#include "platform/x11/x11_state.h"
 
 // The visual for new windows: that of the best double-buffered RGBA window
 // configuration with a depth buffer (the screen's default visual when it is

@@ -73,8 +73,3 @@ void MessageQueue::DiscardWindow(HWND window) {
   posted_.erase(std::remove_if(posted_.begin(), posted_.end(), ofWindow), posted_.end());
   input_.erase(std::remove_if(input_.begin(), input_.end(), ofWindow), input_.end());
 }
-
-MessageQueue& ThreadMessageQueue() {
-  static MessageQueue queue;
-  return queue;
-}

@@ -36,6 +36,3 @@ class MessageQueue {
   bool quitPending_ = false;
   int quitCode_ = 0;
 };
-
-// The one queue of the one thread the system runs on.
-MessageQueue& ThreadMessageQueue();

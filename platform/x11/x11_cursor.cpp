@@ -1,5 +1,5 @@
-// LoadCursorA and ShowCursor on X: the arrow, and an invisible cursor on the
-// layer's windows while Win32's display counter is below zero.
+// LoadCursorA on X and the cursors of the layer's windows: the arrow, and an
+// invisible cursor while Win32's display counter is below zero.
 
 #include "platform/x11/x11_cursor.h"
 
@@ -9,25 +9,21 @@
 
 #include "platform/win32.h"
 #include "platform/x11/x11_display.h"
-#include "platform/x11/x11_window.h"
+#include "platform/x11/x11_state.h"
 
 namespace {
 
 // The handle LoadCursorA gives for the arrow: a token, never dereferenced.
 const HCURSOR kArrowHandle = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(0x7f00));
 
-int displayCounter = 0;
-Cursor arrowCursor = None;
-Cursor invisibleCursor = None;
-
 Cursor InvisibleCursor(Display* display) {
-  if (invisibleCursor != None) return invisibleCursor;
+  if (x11Layer.invisibleCursor != None) return x11Layer.invisibleCursor;
   const char emptyBits[1] = {0};
   const Pixmap empty = XCreateBitmapFromData(display, DefaultRootWindow(display), emptyBits, 1, 1);
   XColor black = {};
-  invisibleCursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+  x11Layer.invisibleCursor = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
   XFreePixmap(display, empty);
-  return invisibleCursor;
+  return x11Layer.invisibleCursor;
 }
 
 }  // namespace
@@ -41,29 +37,21 @@ HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName) {
 Cursor X11CursorOfHandle(HCURSOR cursor) {
   Display* display = X11Display();
   if (cursor != kArrowHandle || display == nullptr) return None;
-  if (arrowCursor == None) arrowCursor = XCreateFontCursor(display, XC_left_ptr);
-  return arrowCursor;
+  if (x11Layer.arrowCursor == None) x11Layer.arrowCursor = XCreateFontCursor(display, XC_left_ptr);
+  return x11Layer.arrowCursor;
 }
 
-void X11ApplyCursor(X11Window& window) {
+int X11StepCursorCounter(bool show) {
+  x11Layer.cursorDisplayCounter += show ? 1 : -1;
+  return x11Layer.cursorDisplayCounter;
+}
+
+bool X11CursorHidden() {
+  return x11Layer.cursorDisplayCounter < 0;
+}
+
+Cursor X11CursorToShow(Cursor classCursor) {
   Display* display = X11OpenedDisplay();
-  if (display == nullptr || window.window == None) return;
-  const Cursor cursor = displayCounter < 0 ? InvisibleCursor(display) : window.classCursor;
-  if (cursor == None) {
-    XUndefineCursor(display, window.window);
-  } else {
-    XDefineCursor(display, window.window, cursor);
-  }
-}
-
-int ShowCursor(BOOL bShow) {
-  const bool wasHidden = displayCounter < 0;
-  displayCounter += bShow ? 1 : -1;
-  if (wasHidden != (displayCounter < 0)) {
-    X11ForEachWindow(X11ApplyCursor);
-    // A round trip, so that the pointer has changed by the time ShowCursor
-    // returns, for the user and for anyone asking the server.
-    if (Display* display = X11OpenedDisplay()) XSync(display, False);
-  }
-  return displayCounter;
+  if (display == nullptr) return None;
+  return X11CursorHidden() ? InvisibleCursor(display) : classCursor;
 }

@@ -1,16 +1,22 @@
 #pragma once
 
-// Cursors of the layer's windows, and Win32's cursor display counter.
+// Cursors of the layer's windows, and Win32's cursor display counter. The
+// windows themselves are the window file's: it applies these to them.
 
 #include <X11/Xlib.h>
 
 #include "platform/posix_win32_types.h"
 
-struct X11Window;
-
 // The X cursor a class cursor handle stands for; None for a null handle.
 Cursor X11CursorOfHandle(HCURSOR cursor);
 
-// Shows the window's class cursor while the display counter is 0 or more,
-// and no cursor at all while it is below 0.
-void X11ApplyCursor(X11Window& window);
+// Moves Win32's display counter one step up (show) or down and answers its
+// new value.
+int X11StepCursorCounter(bool show);
+
+// Whether the counter is below 0, when no cursor shows on the layer's windows.
+bool X11CursorHidden();
+
+// The cursor to define on a window of this class cursor: the invisible one
+// while the counter is below 0, else the class cursor (None: the parent's).
+Cursor X11CursorToShow(Cursor classCursor);

@@ -12,16 +12,9 @@
 
 namespace {
 
-Display* display = nullptr;
-bool openTried = false;
-unsigned altMask = Mod1Mask;
-
-bool trapActive = false;
-int trappedError = 0;
-
 int ReportOrTrapError(Display* failing, XErrorEvent* error) {
-  if (trapActive) {
-    if (trappedError == 0) trappedError = error->error_code;
+  if (x11Layer.errorTrapActive) {
+    if (x11Layer.trappedError == 0) x11Layer.trappedError = error->error_code;
     return 0;
   }
   // Xlib's own handler would end the process; a stray error is reported and
@@ -105,31 +98,29 @@ bool RandrPrimaryMonitor(Display* d, X11Monitor* out) {
 }  // namespace
 
 Display* X11Display() {
-  if (display != nullptr || openTried) return display;
-  openTried = true;
-  display = XOpenDisplay(nullptr);
+  if (x11Layer.display != nullptr || x11Layer.openTried) return x11Layer.display;
+  x11Layer.openTried = true;
+  Display* display = XOpenDisplay(nullptr);
+  x11Layer.display = display;
   if (display == nullptr) {
     const char* name = std::getenv("DISPLAY");
     std::fprintf(stderr, "cannot open the X display \"%s\"\n", name != nullptr ? name : "");
     return nullptr;
   }
   XSetErrorHandler(ReportOrTrapError);
-  altMask = FindAltMask(display);
+  x11Layer.altMask = FindAltMask(display);
   return display;
 }
 
 Display* X11OpenedDisplay() {
-  return display;
+  return x11Layer.display;
 }
 
-// Asked once: a monitor that changes during the run does not move the
-// windows already made, and Win32's origin must stay where it was.
 X11Monitor X11PrimaryMonitor() {
-  static X11Monitor monitor;
-  static bool known = false;
+  X11Monitor& monitor = x11Layer.primaryMonitor;
   Display* d = X11Display();
-  if (d == nullptr || known) return monitor;
-  known = true;
+  if (d == nullptr || x11Layer.primaryMonitorKnown) return monitor;
+  x11Layer.primaryMonitorKnown = true;
   if (RandrPrimaryMonitor(d, &monitor)) return monitor;
   monitor.width = DisplayWidth(d, DefaultScreen(d));
   monitor.height = DisplayHeight(d, DefaultScreen(d));
@@ -137,7 +128,7 @@ X11Monitor X11PrimaryMonitor() {
 }
 
 unsigned X11AltMask() {
-  return altMask;
+  return x11Layer.altMask;
 }
 
 Atom X11Atom(const char* name) {
@@ -146,18 +137,19 @@ Atom X11Atom(const char* name) {
 }
 
 void X11BeginErrorTrap() {
-  if (display != nullptr) XSync(display, False);
-  trapActive = true;
-  trappedError = 0;
+  if (x11Layer.display != nullptr) XSync(x11Layer.display, False);
+  x11Layer.errorTrapActive = true;
+  x11Layer.trappedError = 0;
 }
 
 int X11EndErrorTrap() {
-  if (display != nullptr) XSync(display, False);
-  trapActive = false;
-  return trappedError;
+  if (x11Layer.display != nullptr) XSync(x11Layer.display, False);
+  x11Layer.errorTrapActive = false;
+  return x11Layer.trappedError;
 }
 
 void X11WaitForEvents(int timeoutMilliseconds) {
+  Display* display = x11Layer.display;
   if (display == nullptr) return;
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
   pollfd connection = {};

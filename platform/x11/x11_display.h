@@ -6,20 +6,15 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/x11/x11_state.h"
+
 // The display named by $DISPLAY, opened on first use; null when there is none
 // (the reason is written to standard error once).
 Display* X11Display();
 // The display if it has been opened already, without trying to open it.
 Display* X11OpenedDisplay();
 
-// The primary monitor in root-window coordinates. Win32 screen coordinates
-// have their origin at its top-left corner.
-struct X11Monitor {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
+// The primary monitor (see X11Monitor).
 X11Monitor X11PrimaryMonitor();
 
 // The modifier bit that Alt sets in key and button event states.

@@ -12,6 +12,7 @@
 #include "platform/win32.h"
 #include "platform/x11/message_queue.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_state.h"
 #include "platform/x11/x11_window.h"
 
 namespace {
@@ -22,8 +23,6 @@ constexpr WPARAM kMkShift = 0x0004;
 constexpr WPARAM kMkControl = 0x0008;
 constexpr WPARAM kMkMButton = 0x0010;
 constexpr int kWheelDelta = 120;
-
-bool keysDown[256] = {};
 
 struct KeyRange {
   KeySym first;
@@ -94,16 +93,13 @@ WPARAM MouseKeys(unsigned state) {
 }
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  ThreadMessageQueue().PostInput(X11MakeMessage(hwnd, message, wParam, lParam));
+  x11Layer.messageQueue.PostInput(X11MakeMessage(hwnd, message, wParam, lParam));
 }
 
 void TrackPointer(int rootX, int rootY) {
   const X11Monitor monitor = X11PrimaryMonitor();
   X11SetPointerPosition(rootX - monitor.x, rootY - monitor.y);
 }
-
-// Whether Alt went down with no other key pressed since.
-bool altAlone = false;
 
 // Win32 makes system-key messages of keys pressed with Alt (but not with
 // Ctrl as well, which is AltGr), of Alt itself, and of F10. Releasing Alt is
@@ -115,17 +111,17 @@ void TranslateKey(const X11Window& window, XKeyEvent& event) {
       keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L || keysym == XK_Meta_R;
   const bool controlHeld = (event.state & ControlMask) != 0;
   bool altHeld = (event.state & X11AltMask()) != 0 || altKey;
-  if (altKey && press) altAlone = true;
-  if (!altKey && press) altAlone = false;
-  if (altKey && !press && !altAlone) altHeld = false;
+  if (altKey && press) x11Layer.altAlone = true;
+  if (!altKey && press) x11Layer.altAlone = false;
+  if (altKey && !press && !x11Layer.altAlone) altHeld = false;
   const bool system = (altHeld && !controlHeld) || keysym == XK_F10;
 
   const unsigned code = event.keycode & 0xff;
   LPARAM lParam = 1 | (static_cast<LPARAM>((code - 8) & 0xff) << 16);
   if (altHeld) lParam |= kKeyAltHeld;
-  if (keysDown[code] || !press) lParam |= LPARAM{1} << 30;
+  if (x11Layer.keysDown[code] || !press) lParam |= LPARAM{1} << 30;
   if (!press) lParam |= LPARAM{1} << 31;
-  keysDown[code] = press;
+  x11Layer.keysDown[code] = press;
 
   UINT message = press ? WM_KEYDOWN : WM_KEYUP;
   if (system) message = press ? WM_SYSKEYDOWN : WM_SYSKEYUP;
@@ -223,14 +219,14 @@ void Translate(XEvent& event) {
       TranslateConfigure(*window, event.xconfigure);
       return;
     case Expose:
-      if (event.xexpose.count == 0 && !ThreadMessageQueue().Contains(window->hwnd, kWmPaint)) {
+      if (event.xexpose.count == 0 && !x11Layer.messageQueue.Contains(window->hwnd, kWmPaint)) {
         Queue(window->hwnd, kWmPaint, 0, 0);
       }
       return;
     case ClientMessage:
       if (event.xclient.message_type == X11Atom("WM_PROTOCOLS") && event.xclient.format == 32 &&
           static_cast<Atom>(event.xclient.data.l[0]) == X11Atom("WM_DELETE_WINDOW")) {
-        ThreadMessageQueue().Post(X11MakeMessage(window->hwnd, WM_CLOSE, 0, 0));
+        x11Layer.messageQueue.Post(X11MakeMessage(window->hwnd, WM_CLOSE, 0, 0));
       }
       return;
     default:

@@ -20,22 +20,10 @@
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_input.h"
+#include "platform/x11/x11_state.h"
 #include "platform/x11/x11_window.h"
 
-namespace {
-
-constexpr int kMargin = 16;
-constexpr int kMinimumTextWidth = 160;
-constexpr int kMinimumButtonWidth = 80;
-constexpr unsigned long kFaceColour = 0xf0f0f0;
-constexpr unsigned long kTextColour = 0x000000;
-constexpr unsigned long kButtonColour = 0xe1e1e1;
-constexpr unsigned long kButtonEdgeColour = 0x0078d7;
-constexpr unsigned long kTitleColour = 0x2b579a;
-constexpr unsigned long kTitleTextColour = 0xffffff;
-const char kButtonText[] = "OK";
-
-struct Box {
+struct X11MessageBox {
   HWND hwnd = nullptr;
   std::vector<std::string> lines;
   std::string caption;
@@ -56,11 +44,21 @@ struct Box {
   bool done = false;
 };
 
-// Boxes open at once: one inside another's dispatching is possible.
-std::vector<Box*> openBoxes;
+namespace {
 
-Box* FindBox(HWND hwnd) {
-  for (Box* box : openBoxes) {
+constexpr int kMargin = 16;
+constexpr int kMinimumTextWidth = 160;
+constexpr int kMinimumButtonWidth = 80;
+constexpr unsigned long kFaceColour = 0xf0f0f0;
+constexpr unsigned long kTextColour = 0x000000;
+constexpr unsigned long kButtonColour = 0xe1e1e1;
+constexpr unsigned long kButtonEdgeColour = 0x0078d7;
+constexpr unsigned long kTitleColour = 0x2b579a;
+constexpr unsigned long kTitleTextColour = 0xffffff;
+const char kButtonText[] = "OK";
+
+X11MessageBox* FindBox(HWND hwnd) {
+  for (X11MessageBox* box : x11Layer.openBoxes) {
     if (box->hwnd == hwnd) return box;
   }
   return nullptr;
@@ -78,19 +76,19 @@ std::vector<std::string> SplitLines(const char* text) {
   return lines;
 }
 
-int TextWidth(const Box& box, const std::string& text) {
+int TextWidth(const X11MessageBox& box, const std::string& text) {
   const int length = static_cast<int>(std::min<size_t>(text.size(), 0x7fff));
   if (box.font == nullptr) return length * 6;
   return XTextWidth(box.font, text.data(), length);
 }
 
-void DrawText(Display* display, Window window, const Box& box, int x, int baseline,
+void DrawText(Display* display, Window window, const X11MessageBox& box, int x, int baseline,
               const std::string& text) {
   const int length = static_cast<int>(std::min<size_t>(text.size(), 0x7fff));
   XDrawString(display, window, box.gc, x, baseline, text.data(), length);
 }
 
-void LoadFont(Display* display, Box& box) {
+void LoadFont(Display* display, X11MessageBox& box) {
   box.font = XLoadQueryFont(display, "fixed");
   box.fontLoaded = box.font != nullptr;
   // Every server has a default font, which a new GC draws with.
@@ -105,7 +103,7 @@ void LoadFont(Display* display, Box& box) {
 
 // Sizes the box to its text, within the primary monitor; a text too large
 // for it is cut off at the edges.
-void Lay(Box& box, bool drawsTitle) {
+void Lay(X11MessageBox& box, bool drawsTitle) {
   const X11Monitor monitor = X11PrimaryMonitor();
   int textWidth = kMinimumTextWidth;
   for (const std::string& line : box.lines) textWidth = std::max(textWidth, TextWidth(box, line));
@@ -122,7 +120,7 @@ void Lay(Box& box, bool drawsTitle) {
   box.buttonY = box.height - kMargin - box.buttonHeight;
 }
 
-void Paint(Box& box) {
+void Paint(X11MessageBox& box) {
   Display* display = X11OpenedDisplay();
   const X11Window* record = X11FindWindow(box.hwnd);
   if (display == nullptr || record == nullptr || box.gc == nullptr) return;
@@ -158,7 +156,7 @@ void Paint(Box& box) {
   XFlush(display);
 }
 
-bool OnButton(const Box& box, LPARAM lParam) {
+bool OnButton(const X11MessageBox& box, LPARAM lParam) {
   const int x = static_cast<int16_t>(LOWORD(lParam));
   const int y = static_cast<int16_t>(HIWORD(lParam));
   return x >= box.buttonX && x < box.buttonX + box.buttonWidth && y >= box.buttonY &&
@@ -166,7 +164,7 @@ bool OnButton(const Box& box, LPARAM lParam) {
 }
 
 LRESULT CALLBACK BoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Box* box = FindBox(hwnd);
+  X11MessageBox* box = FindBox(hwnd);
   if (box == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
   switch (message) {
     case kWmPaint:
@@ -191,7 +189,8 @@ LRESULT CALLBACK BoxProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-void DescribeBox(Display* display, Window window, const Box& box, const char* text, bool managed) {
+void DescribeBox(Display* display, Window window, const X11MessageBox& box, const char* text,
+                 bool managed) {
   const std::string allText = text;
   XChangeProperty(display, window, X11Atom("_LUMORA_MESSAGE_TEXT"), X11Atom("UTF8_STRING"), 8,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(allText.data()),
@@ -217,7 +216,7 @@ void DescribeBox(Display* display, Window window, const Box& box, const char* te
 // Dispatches the thread's messages until the box is done. A WM_QUIT ends the
 // box too; it is posted again for the caller's own loop, as Win32's modal
 // loops do; so does the box window's destruction by someone else.
-void RunModalLoop(Box& box) {
+void RunModalLoop(X11MessageBox& box) {
   bool quit = false;
   int quitCode = 0;
   while (!box.done && !quit) {
@@ -254,7 +253,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
   const HWND grabbing = X11GrabbingWindow();
   const bool managed = grabbing == nullptr;
 
-  Box box;
+  X11MessageBox box;
   box.lines = SplitLines(text);
   box.caption = caption;
   LoadFont(display, box);
@@ -276,7 +275,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
   options.instanceName = "lumora-message-box";
   options.className = "Lumora";
 
-  openBoxes.push_back(&box);
+  x11Layer.openBoxes.push_back(&box);
   box.hwnd = X11CreateWindow(options);
   if (box.hwnd != nullptr) {
     X11Window* owner = X11FindWindow(options.owner);
@@ -297,7 +296,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
       stillOwner->disabled = ownerWasDisabled;
     if (X11FindWindow(grabbing) != nullptr) X11TakeGrabs(grabbing);
   }
-  openBoxes.erase(std::find(openBoxes.begin(), openBoxes.end(), &box));
+  x11Layer.openBoxes.erase(std::find(x11Layer.openBoxes.begin(), x11Layer.openBoxes.end(), &box));
 
   if (box.fontLoaded) {
     XFreeFont(display, box.font);

@@ -9,7 +9,7 @@
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   // Without a window the message belongs to the thread, as PostThreadMessage.
   if (hWnd != nullptr && X11FindWindow(hWnd) == nullptr) return FALSE;
-  ThreadMessageQueue().Post(X11MakeMessage(hWnd, Msg, wParam, lParam));
+  x11Layer.messageQueue.Post(X11MakeMessage(hWnd, Msg, wParam, lParam));
   return TRUE;
 }
 
@@ -18,8 +18,8 @@ BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
   X11PumpEvents();
   // PM_NOYIELD has nothing to yield to on one thread.
   const bool remove = (wRemoveMsg & PM_REMOVE) != 0;
-  return ThreadMessageQueue().Peek(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove) ? TRUE
-                                                                                      : FALSE;
+  return x11Layer.messageQueue.Peek(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, remove) ? TRUE
+                                                                                       : FALSE;
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg) {
@@ -28,7 +28,7 @@ LRESULT DispatchMessageA(const MSG* lpMsg) {
 }
 
 void PostQuitMessage(int nExitCode) {
-  ThreadMessageQueue().PostQuit(nExitCode);
+  x11Layer.messageQueue.PostQuit(nExitCode);
 }
 
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

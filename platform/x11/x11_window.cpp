@@ -16,31 +16,14 @@
 #include <map>
 #include <vector>
 
-#include "platform/x11/glx_configs.h"
 #include "platform/win32.h"
+#include "platform/x11/glx_configs.h"
 #include "platform/x11/message_queue.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_state.h"
 
 namespace {
-
-struct WindowClass {
-  ATOM atom = 0;
-  std::string name;
-  WNDPROC procedure = nullptr;
-  HCURSOR cursor = nullptr;
-  HBRUSH background = nullptr;
-};
-
-std::vector<WindowClass> classes;
-ATOM nextAtom = 0xC000;  // where Win32 starts the atoms of registered classes
-
-// Keyed by handle value, which grows with each window: map order is creation order.
-std::map<uintptr_t, X11Window> windows;
-uintptr_t nextHandle = 0x10000;
-
-HWND grabbingWindow = nullptr;
-POINT pointer = {0, 0};
 
 // The stock brushes as tokens, with the grey each one fills with; the
 // system asks only for the white one.
@@ -57,10 +40,10 @@ bool SameClassName(const std::string& a, const char* b) {
 }
 
 // A class name is either text or, in the low word of the pointer, an atom.
-WindowClass* FindClass(LPCSTR name) {
+X11WindowClass* FindClass(LPCSTR name) {
   if (name == nullptr) return nullptr;
   const uintptr_t value = reinterpret_cast<uintptr_t>(name);
-  for (WindowClass& windowClass : classes) {
+  for (X11WindowClass& windowClass : x11Layer.classes) {
     if (value <= 0xffff ? windowClass.atom == value : SameClassName(windowClass.name, name)) {
       return &windowClass;
     }
@@ -164,12 +147,22 @@ bool Grab(Display* display, Window window) {
   return keyboard || mouse;
 }
 
+// The class cursor, or none at all while Win32's display counter is below 0.
+void ApplyCursor(Display* display, const X11Window& record) {
+  const Cursor cursor = X11CursorToShow(record.classCursor);
+  if (cursor == None) {
+    XUndefineCursor(display, record.window);
+  } else {
+    XDefineCursor(display, record.window, cursor);
+  }
+}
+
 void ReleaseGrabs(Display* display, X11Window& record) {
   if (!record.grabbing) return;
   XUngrabKeyboard(display, CurrentTime);
   XUngrabPointer(display, CurrentTime);
   record.grabbing = false;
-  if (grabbingWindow == record.hwnd) grabbingWindow = nullptr;
+  if (x11Layer.grabbingWindow == record.hwnd) x11Layer.grabbingWindow = nullptr;
 }
 
 }  // namespace
@@ -181,13 +174,13 @@ ATOM RegisterClassA(const WNDCLASSA* lpWndClass) {
       FindClass(lpWndClass->lpszClassName) != nullptr) {
     return 0;
   }
-  WindowClass windowClass;
-  windowClass.atom = nextAtom++;
+  X11WindowClass windowClass;
+  windowClass.atom = x11Layer.nextAtom++;
   windowClass.name = lpWndClass->lpszClassName;
   windowClass.procedure = lpWndClass->lpfnWndProc;
   windowClass.cursor = lpWndClass->hCursor;
   windowClass.background = lpWndClass->hbrBackground;
-  classes.push_back(windowClass);
+  x11Layer.classes.push_back(windowClass);
   return windowClass.atom;
 }
 
@@ -204,7 +197,7 @@ HGDIOBJ GetStockObject(int i) {
 
 HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
                      int nWidth, int nHeight, HWND hWndParent, HMENU, HINSTANCE, LPVOID) {
-  const WindowClass* windowClass = FindClass(lpClassName);
+  const X11WindowClass* windowClass = FindClass(lpClassName);
   if (windowClass == nullptr) return nullptr;
   X11WindowOptions options;
   options.procedure = windowClass->procedure;
@@ -255,9 +248,9 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
                                       visual.depth, InputOutput, visual.visual, mask, &attributes);
   if (window == None) return nullptr;
 
-  const HWND hwnd = reinterpret_cast<HWND>(nextHandle);
-  nextHandle += 0x10;
-  X11Window& record = windows[reinterpret_cast<uintptr_t>(hwnd)];
+  const HWND hwnd = reinterpret_cast<HWND>(x11Layer.nextHandle);
+  x11Layer.nextHandle += 0x10;
+  X11Window& record = x11Layer.windows[reinterpret_cast<uintptr_t>(hwnd)];
   record.hwnd = hwnd;
   record.window = window;
   record.procedure = options.procedure;
@@ -270,7 +263,7 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
                       rootY + options.height >= monitor.y + monitor.height;
   record.classCursor = options.cursor;
   DescribeToWindowManager(display, record, options, rootX, rootY);
-  X11ApplyCursor(record);
+  ApplyCursor(display, record);
 
   // WM_CREATE's lParam would point at a CREATESTRUCT; the system's window
   // procedure never reads it, so the layer passes 0.
@@ -323,7 +316,7 @@ BOOL DestroyWindow(HWND hWnd) {
 
   // Windows destroys the windows a window owns before the window itself.
   std::vector<HWND> owned;
-  for (auto& entry : windows) {
+  for (auto& entry : x11Layer.windows) {
     if (entry.second.owner == hWnd) owned.push_back(entry.second.hwnd);
   }
   for (HWND hwnd : owned) DestroyWindow(hwnd);
@@ -344,8 +337,8 @@ BOOL DestroyWindow(HWND hWnd) {
     XDestroyWindow(display, record->window);
     XFlush(display);
   }
-  ThreadMessageQueue().DiscardWindow(hWnd);
-  windows.erase(reinterpret_cast<uintptr_t>(hWnd));
+  x11Layer.messageQueue.DiscardWindow(hWnd);
+  x11Layer.windows.erase(reinterpret_cast<uintptr_t>(hWnd));
   return TRUE;
 }
 
@@ -356,12 +349,12 @@ int GetSystemMetrics(int nIndex) {
 }
 
 X11Window* X11FindWindow(HWND hwnd) {
-  const auto found = windows.find(reinterpret_cast<uintptr_t>(hwnd));
-  return found != windows.end() ? &found->second : nullptr;
+  const auto found = x11Layer.windows.find(reinterpret_cast<uintptr_t>(hwnd));
+  return found != x11Layer.windows.end() ? &found->second : nullptr;
 }
 
 X11Window* X11FindWindowOfX(Window window) {
-  for (auto& entry : windows) {
+  for (auto& entry : x11Layer.windows) {
     if (entry.second.window == window) return &entry.second;
   }
   return nullptr;
@@ -369,7 +362,7 @@ X11Window* X11FindWindowOfX(Window window) {
 
 X11Window* X11FindWindowOfDc(HDC dc) {
   if (dc == nullptr) return nullptr;
-  for (auto& entry : windows) {
+  for (auto& entry : x11Layer.windows) {
     if (entry.second.dc == dc) return &entry.second;
   }
   return nullptr;
@@ -381,12 +374,21 @@ LRESULT X11SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return record->procedure(hwnd, message, wParam, lParam);
 }
 
-void X11ForEachWindow(void (*visit)(X11Window& window)) {
-  for (auto& entry : windows) visit(entry.second);
+int ShowCursor(BOOL bShow) {
+  const bool wasHidden = X11CursorHidden();
+  const int counter = X11StepCursorCounter(bShow != FALSE);
+  Display* display = X11OpenedDisplay();
+  if (wasHidden != X11CursorHidden() && display != nullptr) {
+    for (const auto& entry : x11Layer.windows) ApplyCursor(display, entry.second);
+    // A round trip, so that the pointer has changed by the time ShowCursor
+    // returns, for the user and for anyone asking the server.
+    XSync(display, False);
+  }
+  return counter;
 }
 
 HWND X11GrabbingWindow() {
-  return X11FindWindow(grabbingWindow) != nullptr ? grabbingWindow : nullptr;
+  return X11FindWindow(x11Layer.grabbingWindow) != nullptr ? x11Layer.grabbingWindow : nullptr;
 }
 
 bool X11TakeGrabs(HWND hwnd) {
@@ -394,11 +396,11 @@ bool X11TakeGrabs(HWND hwnd) {
   Display* display = X11OpenedDisplay();
   if (record == nullptr || display == nullptr || !record->visible) return false;
   // A client's new grab replaces its old one, so the grabs simply move.
-  if (X11Window* previous = X11FindWindow(grabbingWindow)) previous->grabbing = false;
-  grabbingWindow = nullptr;
+  if (X11Window* previous = X11FindWindow(x11Layer.grabbingWindow)) previous->grabbing = false;
+  x11Layer.grabbingWindow = nullptr;
   if (!Grab(display, record->window)) return false;
   record->grabbing = true;
-  grabbingWindow = hwnd;
+  x11Layer.grabbingWindow = hwnd;
   return true;
 }
 
@@ -418,11 +420,11 @@ MSG X11MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   clock_gettime(CLOCK_MONOTONIC, &now);
   result.time = static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
                                    static_cast<uint64_t>(now.tv_nsec) / 1000000u);
-  result.pt = pointer;
+  result.pt = x11Layer.pointer;
   return result;
 }
 
 void X11SetPointerPosition(int x, int y) {
-  pointer.x = x;
-  pointer.y = y;
+  x11Layer.pointer.x = x;
+  x11Layer.pointer.y = y;
 }

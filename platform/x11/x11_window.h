@@ -1,43 +1,14 @@
 #pragma once
 
-// The layer's record of each window it has made, shared by its X11 and GLX
-// files. A window handle is a number that names a record; it is never
-// dereferenced, so a stale handle finds nothing instead of freed memory.
+// The layer's windows (X11Window, in x11_state.h): making them, finding the
+// record of a handle, X window or device context, and their grabs.
 
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <string>
 
 #include "platform/posix_win32_types.h"
-
-struct X11Window {
-  HWND hwnd = nullptr;
-  Window window = None;
-  WNDPROC procedure = nullptr;
-  HWND owner = nullptr;
-  // Client size as Win32 reports it in WM_SIZE.
-  int width = 0;
-  int height = 0;
-  // Popups are left alone by the window manager (override-redirect).
-  bool popup = false;
-  bool visible = false;
-  // A popup covering the primary monitor takes the keyboard and the pointer
-  // while it is shown, as a screensaver does.
-  bool fullScreen = false;
-  bool grabbing = false;
-  // Set while a modal message box is open over it: input is not delivered.
-  bool disabled = false;
-  bool destroying = false;
-  Cursor classCursor = None;
-
-  // Device context: one per window, counted while handed out.
-  HDC dc = nullptr;
-  int dcUses = 0;
-  // Pixel format (0 while unset) and the GLX window drawn into.
-  int pixelFormat = 0;
-  GLXWindow glxWindow = None;
-};
+#include "platform/x11/x11_state.h"
 
 // What the layer's own windows (the message box) are made with, beside what
 // CreateWindowExA takes.
@@ -74,9 +45,6 @@ X11Window* X11FindWindowOfDc(HDC dc);
 // Calls the window's procedure at once, as SendMessage does on one thread;
 // 0 when the window does not exist.
 LRESULT X11SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Calls `visit` for every live window, in creation order.
-void X11ForEachWindow(void (*visit)(X11Window& window));
 
 // The window that holds the keyboard and pointer grabs, if any, and moving
 // the grabs to another shown window (false if the server refused them).

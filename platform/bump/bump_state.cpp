@@ -1,0 +1,3 @@
+#include "platform/bump/bump_state.h"
+
+BumpState bumpLayer;

@@ -1,0 +1,63 @@
+#pragma once
+
+// Everything the bump emulation keeps for the run, in one record, with the
+// types it is made of: per rendering context, what the layer keeps beyond
+// what the driver stores (the bump texture environment of each unit and its
+// rotation matrix, since a driver without GL_ATI_envmap_bumpmap keeps
+// neither; the programs that emulate it; the extensions string the context
+// advertises), and the strings handed out. A context's record lives from its
+// first use until glXDestroyContext; the rest lasts the process. The driver's
+// functions, resolved once, stay with their resolvers (gl_driver.cpp,
+// gl_context_state.cpp): they are constants of the run, not state.
+
+#include <forward_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/bump/gl_bump_program.h"
+#include "platform/gl.h"
+
+struct BumpUnitState {
+  GLenum envMode = GL_MODULATE;
+  GLenum combineRgb = GL_MODULATE;
+  GLenum target = GL_TEXTURE0_ARB;
+  // Row by row, as glTexBumpParameterfvATI takes it; identity at start.
+  GLfloat rotation[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  bool texture2D = false;
+
+  bool InBumpMode() const {
+    return texture2D && envMode == GL_COMBINE_ARB && combineRgb == GL_BUMP_ENVMAP_ATI;
+  }
+};
+
+struct ContextState {
+  const void* context = nullptr;
+  // Fixed-function texture units, at most kMaxBumpUnits.
+  int unitCount = 0;
+  BumpUnitState units[kMaxBumpUnits];
+  BumpPrograms programs;
+  // Between the layer's glBegin and glEnd, and whether glBegin bound a program.
+  bool insideBeginEnd = false;
+  bool programBound = false;
+
+  // What the context offers, worked out when first needed (the override
+  // setting is read then); see gl_advertised_extensions.cpp.
+  bool offerKnown = false;
+  bool bumpRuns = false;        // the driver can run the emulation
+  bool bumpAdvertised = false;  // ... and the override does not hide it
+  std::string overrideText;
+  const char* driverExtensions = nullptr;
+  const char* advertisedExtensions = nullptr;
+};
+
+struct BumpState {
+  // Single-threaded like the system: one list, and the last one found.
+  std::vector<std::unique_ptr<ContextState>> contexts;
+  ContextState* lastContext = nullptr;
+  // Every string handed out stays valid for the rest of the run: the registry
+  // keeps the pointer, as it may with a driver's string.
+  std::forward_list<std::string> keptStrings;
+};
+
+extern BumpState bumpLayer;

@@ -1,0 +1,3 @@
+#include "platform/glx/glx_state.h"
+
+GlxState glxLayer;

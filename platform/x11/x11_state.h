@@ -1,0 +1,128 @@
+#pragma once
+
+// Everything the X11 backend keeps for the run, in one record: the connection
+// and what it knows about the screen, the GLX visual of the windows, the
+// window classes and windows, the cursor, the keyboard, the open message
+// boxes and the thread's message queue. The connection opens on first use
+// (X11Display) and lasts until the process ends; nothing in it outlives the
+// process, so there is no close step. The record's types live here too, so
+// that every file of the backend can include this header and nothing else
+// of another file's.
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/posix_win32_types.h"
+#include "platform/x11/message_queue.h"
+
+// The primary monitor in root-window coordinates. Win32 screen coordinates
+// have their origin at its top-left corner.
+struct X11Monitor {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// The visual, depth and colormap every window of the layer is made with.
+struct X11WindowVisual {
+  Visual* visual = nullptr;
+  VisualID id = 0;
+  int depth = 0;
+  Colormap colormap = None;
+};
+
+// A registered window class.
+struct X11WindowClass {
+  ATOM atom = 0;
+  std::string name;
+  WNDPROC procedure = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+};
+
+// The layer's record of each window it has made, shared by its X11 and GLX
+// files. A window handle is a number that names a record; it is never
+// dereferenced, so a stale handle finds nothing instead of freed memory.
+struct X11Window {
+  HWND hwnd = nullptr;
+  Window window = None;
+  WNDPROC procedure = nullptr;
+  HWND owner = nullptr;
+  // Client size as Win32 reports it in WM_SIZE.
+  int width = 0;
+  int height = 0;
+  // Popups are left alone by the window manager (override-redirect).
+  bool popup = false;
+  bool visible = false;
+  // A popup covering the primary monitor takes the keyboard and the pointer
+  // while it is shown, as a screensaver does.
+  bool fullScreen = false;
+  bool grabbing = false;
+  // Set while a modal message box is open over it: input is not delivered.
+  bool disabled = false;
+  bool destroying = false;
+  Cursor classCursor = None;
+
+  // Device context: one per window, counted while handed out.
+  HDC dc = nullptr;
+  int dcUses = 0;
+  // Pixel format (0 while unset) and the GLX window drawn into.
+  int pixelFormat = 0;
+  GLXWindow glxWindow = None;
+};
+
+// A message box while it is open (x11_message_box.cpp).
+struct X11MessageBox;
+
+struct X11State {
+  // The connection (x11_display.cpp).
+  Display* display = nullptr;
+  bool openTried = false;
+  unsigned altMask = Mod1Mask;
+  bool errorTrapActive = false;
+  int trappedError = 0;
+  // Asked once: a monitor that changes during the run does not move the
+  // windows already made, and Win32's origin must stay where it was.
+  bool primaryMonitorKnown = false;
+  X11Monitor primaryMonitor;
+
+  // The screen's GLX configurations and the windows' visual (glx_configs.cpp).
+  bool configsAsked = false;
+  GLXFBConfig* configs = nullptr;
+  int configCount = 0;
+  bool windowVisualChosen = false;
+  X11WindowVisual windowVisual;
+
+  // Classes and windows (x11_window.cpp). Windows are keyed by handle value,
+  // which grows with each window: map order is creation order.
+  std::vector<X11WindowClass> classes;
+  ATOM nextAtom = 0xC000;  // where Win32 starts the atoms of registered classes
+  std::map<uintptr_t, X11Window> windows;
+  uintptr_t nextHandle = 0x10000;
+  HWND grabbingWindow = nullptr;
+  POINT pointer = {0, 0};
+
+  // The cursor (x11_cursor.cpp): Win32's display counter and the two cursors.
+  int cursorDisplayCounter = 0;
+  Cursor arrowCursor = None;
+  Cursor invisibleCursor = None;
+
+  // The keyboard (x11_input.cpp): keys held, for the repeat bit, and whether
+  // Alt was pressed with no other key since.
+  bool keysDown[256] = {};
+  bool altAlone = false;
+
+  // Boxes open at once: one inside another's dispatching is possible.
+  std::vector<X11MessageBox*> openBoxes;
+
+  // The one queue of the one thread the system runs on.
+  MessageQueue messageQueue;
+};
+
+extern X11State x11Layer;
