@@ -102,7 +102,7 @@ class SaverWindowTest : public testing::Test {
     ASSERT_TRUE(x.IsOpen()) << "run under with-xvfb.sh";
     client = &x;
     saverState = SaverState();
-    SceneHookCalls().clear();
+    HostCalls().clear();
     onSceneStartUp = [](HWND) {
       windowsShownAtStartUp = client->ShownWindowsOfClass(kClassName).size();
     };
@@ -124,9 +124,10 @@ class SaverWindowTest : public testing::Test {
 };
 
 TEST_F(SaverWindowTest, CreationShowsTheWindowAndStartsTheSceneWithTheContextCurrent) {
-  ASSERT_EQ(SceneHookCalls().size(), 1u);
-  const SceneHookCall& startUp = SceneHookCalls()[0];
-  EXPECT_EQ(startUp.hook, SceneHookCall::kStartUp);
+  const std::vector<HostCall> sceneCalls = SceneHookCalls();
+  ASSERT_EQ(sceneCalls.size(), 1u);
+  const HostCall& startUp = sceneCalls[0];
+  EXPECT_EQ(startUp.kind, HostCall::kSceneStartUp);
   EXPECT_EQ(startUp.hwnd, hwnd);
   EXPECT_NE(startUp.hdc, nullptr);
   EXPECT_EQ(startUp.hdc, saverState.hdc);
@@ -226,15 +227,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SaverWindowTest, DestructionTearsTheSceneDownWhileCurrentThenReleasesAndQuits) {
   const HGLRC context = saverState.hglrc;
+  const HDC dc = saverState.hdc;
   // The close request goes the ordinary way: default handling destroys.
   SaverWndProc(hwnd, WM_KEYDOWN, 'A', 1);
   MSG message;
   ASSERT_TRUE(PeekMessageA(&message, hwnd, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+  HostCalls().clear();
   DispatchMessageA(&message);
 
-  ASSERT_EQ(SceneHookCalls().size(), 2u);
-  EXPECT_EQ(SceneHookCalls()[1].hook, SceneHookCall::kTeardown);
-  EXPECT_TRUE(SceneHookCalls()[1].contextCurrent);
+  // The scene deletes its textures while its context is current; the context
+  // stops being current before it is deleted, and the device context is
+  // given back last. The layer's context deletion releases a current context
+  // anyway, so only the log shows the explicit release.
+  const std::vector<HostCall> teardown = {
+      {HostCall::kSceneTeardown, nullptr, nullptr, nullptr, true},
+      {HostCall::kMakeCurrent, nullptr, nullptr, nullptr, true},
+      {HostCall::kDeleteContext, nullptr, nullptr, context, false},
+      {HostCall::kReleaseDc, hwnd, dc, nullptr, false},
+  };
+  EXPECT_EQ(HostCalls(), teardown);
   EXPECT_TRUE(saverState.quitRequested);
   EXPECT_EQ(glGetString(GL_VERSION), nullptr);
   EXPECT_FALSE(wglDeleteContext(context));

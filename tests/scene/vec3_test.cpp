@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "scene/matrix4.h"
+
 namespace {
 
 void ExpectVec(const Vec3& v, float x, float y, float z, float tolerance = 0.0f) {
@@ -30,13 +32,45 @@ TEST(Vec3Test, OperandMayAlsoReceiveTheResult) {
   ExpectVec(a, 0.0f, 0.0f, 0.0f);
 }
 
-// The sum is formed in double and rounded once, so it cannot lose the small
-// term the way a float chain (1e8 + 1) - 1e8 would.
+// With p = 1 + 2^-12, p * p = 1 + 2^-11 + 2^-24 lies halfway between two
+// floats, and a float product rounds it (to even) to 1 + 2^-11; p * p - p then
+// comes out as 2^-12. Formed in double, p * p - p is exactly 2^-12 + 2^-24,
+// itself a float, which the one rounding at the end keeps. A sum or difference
+// of two floats alone cannot tell the two apart: both round it once.
 TEST(Vec3Test, ComputesInDoubleAndRoundsOnce) {
-  const Vec3 big{16777216.0f, 0.0f, 0.0f};  // 2^24: float spacing is 2 here
-  const Vec3 one{1.0f, 0.0f, 0.0f};
-  const Vec3 sum = big + one;
-  EXPECT_EQ(sum.x, static_cast<float>(16777217.0));
+  const float p = 0x1.001p0f;
+  const float kept = 0x1.001p-12f;  // float arithmetic gives 0x1p-12
+  {
+    SCOPED_TRACE("Cross");
+    // (p * p - 1 * p, p * 1 - p * p, p * 1 - p * 1)
+    ExpectVec(Cross(Vec3{p, p, p}, Vec3{1, 1, p}), kept, -kept, 0);
+  }
+
+  // The rows of the 3x3 block are (p, -1, 0), (0, p, -1) and (-1, 0, p), so
+  // each row times (p, p, p) is p * p - p.
+  const float block[3][3] = {{p, -1, 0}, {0, p, -1}, {-1, 0, p}};
+  Matrix4 rows;
+  rows.SetIdentity();
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) rows.m[4 * c + r] = block[r][c];
+  }
+  {
+    SCOPED_TRACE("TransformVector");
+    ExpectVec(TransformVector(rows, Vec3{p, p, p}), kept, kept, kept);
+  }
+
+  // Columns 0 to 2 of the right factor are (p, p, p, 0), so the same sums
+  // fill the product's 3x3 block; column 3 of both is (0, 0, 0, 1).
+  Matrix4 columns;
+  columns.SetIdentity();
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) columns.m[4 * c + r] = p;
+  }
+  Matrix4 product = rows;
+  product.Multiply(columns);
+  const float expected[16] = {kept, kept, kept, 0, kept, kept, kept, 0,
+                              kept, kept, kept, 0, 0,    0,    0,    1};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(product.m[i], expected[i]) << "Multiply, element " << i;
 }
 
 TEST(Vec3Test, CrossIsRightHanded) {

@@ -112,7 +112,9 @@ TEST_F(TextureTest, PixelFormatFollowsChannelsAndInternalFormatIsPassedThrough) 
     Texture texture("");
     Fill(texture, 2, 2, c.channels, Sequence(4 * c.channels));
     EXPECT_EQ(texture.Upload(c.internalFormat, GL_LINEAR_MIPMAP_LINEAR, GL_REPEAT, GL_REPEAT), 1);
-    for (const Call& image : recording_gl::CallsNamed({"glTexImage2D"})) {
+    const std::vector<Call> images = recording_gl::CallsNamed({"glTexImage2D"});
+    ASSERT_EQ(images.size(), 2u) << "levels 2 x 2 and 1 x 1";
+    for (const Call& image : images) {
       EXPECT_EQ(image.args[2], c.internalFormat);
       EXPECT_EQ(image.args[6], c.pixelFormat);
     }
