@@ -47,7 +47,7 @@ bool RegisterSaverClass(HINSTANCE hInstance) {
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   windowClass.lpszMenuName = nullptr;
-  windowClass.lpszClassName = "ROZU";
+  windowClass.lpszClassName = kSaverWindowClass;
   return RegisterClassA(&windowClass) != 0;
 }
 
@@ -55,8 +55,8 @@ int RunScreensaver(HINSTANCE hInstance) {
   EnterModuleFolder();
   if (!RegisterSaverClass(hInstance)) return 0;
   const HWND window =
-      CreateWindowExA(0, "ROZU", "Lumora", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+      CreateWindowExA(0, kSaverWindowClass, "Lumora", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                      0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                       nullptr, hInstance, nullptr);
   // Without a window no destruction handler would ever set quitRequested,
   // and the loop below would never end.

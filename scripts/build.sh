@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the native tree in build/.
+# Configures and builds the native tree in build/ (preset "native").
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake --preset native >/dev/null
+cmake --build --preset native --parallel "$(nproc)"

@@ -34,9 +34,8 @@ esac
 
 tree=${LUMORA_FUZZ_BUILD:-build-fuzz}
 if [ ! -f "$tree/build.ninja" ]; then
-  cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DLUMORA_SANITIZE=ON -DLUMORA_FUZZ=ON >/dev/null
+  # The "fuzz" preset, in another folder when one is asked for.
+  cmake --preset fuzz -B "$tree" >/dev/null
 fi
 cmake --build "$tree" --target "${reader}_fuzzer" >/dev/null
 

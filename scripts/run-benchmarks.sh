@@ -3,7 +3,7 @@
 # private X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for bench in $(find build/bench -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort); do
+for bench in $(find build/bench -maxdepth 3 -type f -name '*_bench' -perm -u+x | sort); do
   echo "== $bench"
   tests/support/with-xvfb.sh "$bench" "$@"
 done

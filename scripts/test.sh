@@ -9,9 +9,7 @@ jobs=$(nproc)
 scripts/build.sh
 ctest --test-dir build --output-on-failure --parallel "$jobs"
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DLUMORA_SANITIZE=ON -DLUMORA_FUZZ=ON >/dev/null
-cmake --build build-asan --parallel "$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize --parallel "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure --parallel "$jobs" -L memory

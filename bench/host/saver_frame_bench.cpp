@@ -49,7 +49,7 @@ bool RegisterSaverClass() {
     windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = "ROZU";
+    windowClass.lpszClassName = kSaverWindowClass;
     return RegisterClassA(&windowClass) != 0;
   }();
   return registered;
@@ -66,7 +66,7 @@ HWND OpenSaver() {
   saverState = SaverState{};
   glExtensions = GlExtensions{};
   const HWND window =
-      CreateWindowExA(0, "ROZU", "Lumora", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+      CreateWindowExA(0, kSaverWindowClass, "Lumora", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                       GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
   DrainMessages();
   return window;
