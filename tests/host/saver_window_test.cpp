@@ -16,6 +16,7 @@
 #include "platform/win32.h"
 #include "tests/host/recording_scene_hooks.h"
 #include "tests/support/layer_pump.h"
+#include "tests/support/test_window_class.h"
 #include "tests/support/x_test_client.h"
 
 namespace {
@@ -86,16 +87,8 @@ size_t windowsShownAtStartUp = 0;
 
 class SaverWindowTest : public testing::Test {
  protected:
-  // Once per process: the fixture's suites share the class.
   static void SetUpTestSuite() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = SaverWndProc;
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = kClassName;
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    ASSERT_TRUE(RegisterTestWindowClass({kClassName, SaverWndProc, true}));
   }
 
   void SetUp() override {

@@ -10,6 +10,7 @@
 #include "platform/gl.h"
 #include "platform/win32.h"
 #include "tests/support/layer_pump.h"
+#include "tests/support/test_window_class.h"
 #include "tests/support/x_test_client.h"
 
 namespace {
@@ -34,10 +35,7 @@ PIXELFORMATDESCRIPTOR SaverRequest() {
 class GlxContextTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = PlainProcedure;
-    windowClass.lpszClassName = kClassName;
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    ASSERT_TRUE(RegisterTestWindowClass({kClassName, PlainProcedure}));
   }
 
   void SetUp() override {
