@@ -1,8 +1,8 @@
-// libFuzzer entry for the BMP reader.
+// libFuzzer entry for the BMP decoder.
 
 #include "fuzz/reader_fuzz_harness.h"
-#include "image/image_loader.h"
+#include "image/bmp_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzReader(LoadBmp, data, size);
+  return FuzzDecoder(DecodeBmp, data, size);
 }

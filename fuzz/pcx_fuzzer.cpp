@@ -1,8 +1,8 @@
-// libFuzzer entry for the PCX reader.
+// libFuzzer entry for the PCX decoder.
 
 #include "fuzz/reader_fuzz_harness.h"
-#include "image/image_loader.h"
+#include "image/pcx_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzReader(LoadPcx, data, size);
+  return FuzzDecoder(DecodePcx, data, size);
 }

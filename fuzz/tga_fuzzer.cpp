@@ -1,8 +1,8 @@
-// libFuzzer entry for the TGA reader.
+// libFuzzer entry for the TGA decoder.
 
 #include "fuzz/reader_fuzz_harness.h"
-#include "image/image_loader.h"
+#include "image/tga_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return FuzzReader(LoadTga, data, size);
+  return FuzzDecoder(DecodeTga, data, size);
 }

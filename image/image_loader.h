@@ -10,7 +10,9 @@
 int LoadImageFile(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
                   int32_t* channels);
 
-// The readers, each with LoadImageFile's parameters.
+// The readers, each with LoadImageFile's parameters. The BMP, TGA and PCX
+// readers read the file whole and decode its bytes (DecodeBmp, DecodeTga and
+// DecodePcx); the PNG reader hands libpng the open file (DecodePngStream).
 bool LoadPng(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
              int32_t* channels);
 int LoadBmp(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,

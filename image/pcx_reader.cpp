@@ -2,13 +2,14 @@
 // encoded, with the 768-byte palette at the end of the file, decoded into
 // 3-channel RGB rows in the file's order, top row first.
 
+#include "image/pcx_reader.h"
+
 #include <cstdlib>
 #include <cstring>
 
 #include "image/byte_cursor.h"
-#include "image/image_loader.h"
+#include "image/image_data.h"
 #include "image/image_size_limit.h"
-#include "image/whole_file.h"
 
 namespace {
 
@@ -75,18 +76,25 @@ void DecodeStream(ByteCursor stream, const Picture& pic) {
   }
 }
 
+// The stream ends where the palette begins, or before the 0x0C byte that
+// marks the palette, so that a stream short of the picture never takes the
+// marker for a pixel. The file holds at least a header and a palette.
+size_t StreamBytes(const ByteCursor& bytes) {
+  size_t streamBytes = bytes.Size() - kHeaderBytes - kPaletteBytes;
+  if (streamBytes > 0 && bytes.U8At(bytes.Size() - kPaletteBytes - 1) == kPaletteMarker) {
+    --streamBytes;
+  }
+  return streamBytes;
+}
+
 }  // namespace
 
-int LoadPcx(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
-            int32_t* channels) {
+int DecodePcx(const uint8_t* fileBytes, size_t size, uint8_t** pixels, uint32_t* width,
+              uint32_t* height, int32_t* channels) {
   if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
     return ImageLoadResult::Unsupported;
   }
-  WholeFile file;
-  const int readResult = file.Read(fileName);
-  if (readResult != ImageLoadResult::Ok) return readResult;
-  const ByteCursor bytes = file.Cursor();
-
+  const ByteCursor bytes(fileBytes, size);
   // A file too short for its header and the palette after the data has no
   // colours to trust.
   if (bytes.Size() < kHeaderBytes + kPaletteBytes) return ImageLoadResult::Unsupported;
@@ -117,16 +125,10 @@ int LoadPcx(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* h
   if (bytesPerLine < w) return ImageLoadResult::Unsupported;
 
   size_t outBytes = 0;
-  if (!ImageBufferBytes(w, h, 3, &outBytes)) return ImageLoadResult::Unsupported;
-  // The stream ends where the palette begins, or before the 0x0C byte that
-  // marks the palette, so that a stream short of the picture never takes
-  // the marker for a pixel.
-  size_t streamBytes = bytes.Size() - kHeaderBytes - kPaletteBytes;
-  if (streamBytes > 0 && bytes.U8At(bytes.Size() - kPaletteBytes - 1) == kPaletteMarker) {
-    --streamBytes;
-  }
+  if (!ImageBufferBytes(w, h, 3, kMaxImagePixels, &outBytes)) return ImageLoadResult::Unsupported;
   // No two bytes give more than 63 indices; a picture larger than the data
   // could ever give is refused before its buffer is allocated.
+  const size_t streamBytes = StreamBytes(bytes);
   const uint64_t needed = uint64_t{bytesPerLine} * (h - 1) + w;
   const uint64_t most = uint64_t{streamBytes / 2} * kMaxRun + streamBytes % 2;
   if (needed > most) return ImageLoadResult::Unsupported;

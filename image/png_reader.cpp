@@ -1,3 +1,5 @@
+#include "image/png_reader.h"
+
 #include <png.h>
 
 #include <csetjmp>
@@ -21,14 +23,15 @@ constexpr size_t kSignatureBytes = 8;
 // callback finds it only through this pointer, never through libpng's error pointer.
 std::jmp_buf* g_activeRecoveryPoint = nullptr;
 
-// Everything one load holds. It lives in LoadPng's frame, which the error jump
-// never unwinds (the jump lands in DecodeWithRecovery, called from LoadPng), so
-// the failure path finds each member as the decode left it. The pixel buffer
-// itself goes into the caller's output the moment it exists.
+// Everything one load holds. It lives in DecodePngStream's frame, which the
+// error jump never unwinds (the jump lands in DecodeWithRecovery, called from
+// DecodePngStream), so the failure path finds each member as the decode left
+// it. The pixel buffer itself goes into the caller's output the moment it
+// exists.
 struct PngLoad {
   std::jmp_buf recoveryPoint;
   std::jmp_buf* previousRecoveryPoint = nullptr;
-  FILE* file = nullptr;
+  std::FILE* file = nullptr;  // the stream being read, closed by its opener
   png_structp png = nullptr;
   png_infop info = nullptr;
   png_bytep* rows = nullptr;
@@ -134,28 +137,25 @@ bool DecodeWithRecovery(PngLoad& load) {
 
 }  // namespace
 
-bool LoadPng(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
-             int32_t* channels) {
+bool DecodePngStream(std::FILE* stream, uint8_t** pixels, uint32_t* width, uint32_t* height,
+                     int32_t* channels) {
   // Missing out-parameters leave nowhere to put an image; refuse the load.
   if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
     return false;
   }
   *pixels = nullptr;
-  if (fileName == nullptr) return false;
+  if (stream == nullptr) return false;
 
   PngLoad load;
+  load.file = stream;
   load.pixels = pixels;
   load.width = width;
   load.height = height;
   load.channels = channels;
 
-  load.file = std::fopen(fileName, "rb");
-  if (load.file == nullptr) return false;
-
   png_byte signature[kSignatureBytes];
   if (std::fread(signature, 1, kSignatureBytes, load.file) != kSignatureBytes ||
       png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
-    std::fclose(load.file);
     return false;
   }
 
@@ -166,14 +166,10 @@ bool LoadPng(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* 
   g_activeRecoveryPoint = nullptr;
   load.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorCallback, nullptr);
   g_activeRecoveryPoint = outerRecoveryPoint;
-  if (load.png == nullptr) {
-    std::fclose(load.file);
-    return false;
-  }
+  if (load.png == nullptr) return false;
   load.info = png_create_info_struct(load.png);
   if (load.info == nullptr) {
     png_destroy_read_struct(&load.png, nullptr, nullptr);
-    std::fclose(load.file);
     return false;
   }
 
@@ -185,6 +181,21 @@ bool LoadPng(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* 
     std::free(load.rows);
     load.rows = nullptr;
   }
-  std::fclose(load.file);
+  return decoded;
+}
+
+bool LoadPng(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
+             int32_t* channels) {
+  // Missing out-parameters leave nowhere to put an image; refuse the load
+  // before the file is opened.
+  if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
+    return false;
+  }
+  *pixels = nullptr;
+  if (fileName == nullptr) return false;
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) return false;
+  const bool decoded = DecodePngStream(file, pixels, width, height, channels);
+  std::fclose(file);
   return decoded;
 }

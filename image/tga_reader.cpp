@@ -2,6 +2,8 @@
 // an alpha bit), 24 and 32, stored plain or run-length encoded, decoded into
 // RGB or RGBA rows with the top row first.
 
+#include "image/tga_reader.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -10,9 +12,8 @@
 #endif
 
 #include "image/byte_cursor.h"
-#include "image/image_loader.h"
+#include "image/image_data.h"
 #include "image/image_size_limit.h"
-#include "image/whole_file.h"
 
 namespace {
 
@@ -191,44 +192,69 @@ void FillPixels(uint8_t* dst, const uint8_t* pixel, uint32_t n, size_t channels)
   }
 }
 
+// One run packet: a single file pixel, written count times. False when the
+// data ends before the pixel.
+bool DecodeRunPacket(ByteCursor* data, uint32_t count, const RowMap& map, uint32_t depth,
+                     const ColourTable& table, PacketPosition* at) {
+  const uint8_t* src = data->Take(depth / 8);
+  if (src == nullptr) return false;
+  uint8_t pixel[4];
+  ConvertPixels(src, pixel, 1, depth, table);
+  while (count > 0 && at->row < map.height) {
+    const uint32_t room = map.width - at->col;
+    const uint32_t n = count < room ? count : room;
+    FillPixels(map.Row(at->row) + size_t{at->col} * map.channels, pixel, n, map.channels);
+    Advance(map, at, n);
+    count -= n;
+  }
+  return true;
+}
+
+// One raw packet: count file pixels as they stand, cut to the whole pixels
+// the data still holds.
+void DecodeRawPacket(ByteCursor* data, uint32_t count, const RowMap& map, uint32_t depth,
+                     const ColourTable& table, PacketPosition* at) {
+  const size_t filePixelBytes = depth / 8;
+  size_t bytes = size_t{count} * filePixelBytes;
+  const uint8_t* src = data->TakeUpTo(&bytes);
+  count = static_cast<uint32_t>(bytes / filePixelBytes);
+  while (count > 0 && at->row < map.height) {
+    const uint32_t room = map.width - at->col;
+    const uint32_t n = count < room ? count : room;
+    ConvertPixels(src, map.Row(at->row) + size_t{at->col} * map.channels, n, depth, table);
+    src += size_t{n} * filePixelBytes;
+    Advance(map, at, n);
+    count -= n;
+  }
+}
+
 // Packets into a zeroed picture. Whatever the packets claim, the decoder
 // stops at the picture's last pixel, cutting the packet that passes it, and
 // at the end of the data, cutting a packet to its whole pixels; what the
 // packets did not reach stays zero (black, and clear where there is alpha),
 // so a cut stream keeps the part of the picture it holds.
 void DecodePackets(ByteCursor data, const RowMap& map, uint32_t depth, const ColourTable& table) {
-  const size_t filePixelBytes = depth / 8;
-  const size_t outPixelBytes = map.channels;
   PacketPosition at;
   while (at.row < map.height && !data.AtEnd()) {
     const uint8_t header = data.U8();
-    uint32_t count = (header & 0x7f) + 1u;
-    if ((header & 0x80) != 0) {
-      const uint8_t* src = data.Take(filePixelBytes);
-      if (src == nullptr) return;
-      uint8_t pixel[4];
-      ConvertPixels(src, pixel, 1, depth, table);
-      while (count > 0 && at.row < map.height) {
-        const uint32_t room = map.width - at.col;
-        const uint32_t n = count < room ? count : room;
-        FillPixels(map.Row(at.row) + size_t{at.col} * outPixelBytes, pixel, n, outPixelBytes);
-        Advance(map, &at, n);
-        count -= n;
-      }
-    } else {
-      size_t bytes = size_t{count} * filePixelBytes;
-      const uint8_t* src = data.TakeUpTo(&bytes);
-      count = static_cast<uint32_t>(bytes / filePixelBytes);
-      while (count > 0 && at.row < map.height) {
-        const uint32_t room = map.width - at.col;
-        const uint32_t n = count < room ? count : room;
-        ConvertPixels(src, map.Row(at.row) + size_t{at.col} * outPixelBytes, n, depth, table);
-        src += size_t{n} * filePixelBytes;
-        Advance(map, &at, n);
-        count -= n;
-      }
+    const uint32_t count = (header & 0x7f) + 1u;
+    if ((header & 0x80) == 0) {
+      DecodeRawPacket(&data, count, map, depth, table, &at);
+    } else if (!DecodeRunPacket(&data, count, map, depth, table, &at)) {
+      return;
     }
   }
+}
+
+// Uncompressed rows of width file pixels each; false when the data does not
+// hold them all.
+bool DecodeRows(ByteCursor data, const RowMap& map, uint32_t depth, const ColourTable& table) {
+  for (uint32_t r = 0; r < map.height; ++r) {
+    const uint8_t* row = data.Take(size_t{map.width} * (depth / 8));
+    if (row == nullptr) return false;
+    ConvertPixels(row, map.Row(r), map.width, depth, table);
+  }
+  return true;
 }
 
 void MirrorRows(uint8_t* out, uint32_t width, uint32_t height, uint32_t channels) {
@@ -243,81 +269,114 @@ void MirrorRows(uint8_t* out, uint32_t width, uint32_t height, uint32_t channels
   }
 }
 
-}  // namespace
+struct TgaHeader {
+  uint8_t idLength;
+  uint8_t imageType;
+  uint16_t mapFirst;
+  uint16_t mapLength;
+  uint8_t mapEntryBits;
+  uint16_t width;
+  uint16_t height;
+  uint8_t depth;
+  uint8_t descriptor;
+};
 
-int LoadTga(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* height,
-            int32_t* channels) {
-  if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
-    return ImageLoadResult::Unsupported;
-  }
-  WholeFile file;
-  const int readResult = file.Read(fileName);
-  if (readResult != ImageLoadResult::Ok) return readResult;
-  ByteCursor bytes = file.Cursor();
+// Reads the 18 header bytes, leaving the cursor after them.
+TgaHeader ReadHeader(ByteCursor* bytes) {
+  TgaHeader h;
+  h.idLength = bytes->U8();
+  bytes->Skip(1);  // colour-map type: the length alone says whether a map is there
+  h.imageType = bytes->U8();
+  h.mapFirst = bytes->U16();
+  h.mapLength = bytes->U16();
+  h.mapEntryBits = bytes->U8();
+  bytes->Skip(4);  // x and y origin
+  h.width = bytes->U16();
+  h.height = bytes->U16();
+  h.depth = bytes->U8();
+  h.descriptor = bytes->U8();
+  return h;
+}
 
-  // A file shorter than its header has no fields to trust.
-  if (bytes.Size() < kHeaderBytes) return ImageLoadResult::Unsupported;
-  const uint8_t idLength = bytes.U8();
-  bytes.Skip(1);  // colour-map type: the length alone says whether a map is there
-  const uint8_t imageType = bytes.U8();
-  const uint16_t mapFirst = bytes.U16();
-  const uint16_t mapLength = bytes.U16();
-  const uint8_t mapEntryBits = bytes.U8();
-  bytes.Skip(4);  // x and y origin
-  const uint16_t w = bytes.U16();
-  const uint16_t h = bytes.U16();
-  const uint8_t depth = bytes.U8();
-  const uint8_t descriptor = bytes.U8();
-
-  *width = w;
-  *height = h;
-  uint32_t outChannels;
+// The channels delivered for a pixel depth; 0 for depths not read.
+uint32_t ChannelsForDepth(uint8_t depth) {
   switch (depth) {
     case 8:
     case 24:
-      outChannels = 3;
-      break;
+      return 3;
     case 16:
     case 32:
-      outChannels = 4;
-      break;
+      return 4;
     default:
-      return ImageLoadResult::Unsupported;
+      return 0;
   }
+}
+
+// Moves the cursor past the ID field and the colour map, and gives the map's
+// bytes. Both are read from the file in place, so neither has a limit of its
+// own. A map takes whole bytes per entry: 15-bit entries fill 2 bytes each,
+// as writers store them. False for a file too short to hold them.
+bool SkipIdAndMap(ByteCursor* bytes, const TgaHeader& header, ByteCursor* map) {
+  if (!bytes->Skip(header.idLength)) return false;
+  const size_t mapBytes = size_t{header.mapLength} * ((header.mapEntryBits + 7u) / 8u);
+  *map = bytes->Range(bytes->Position(), mapBytes);
+  return bytes->Skip(mapBytes);
+}
+
+// Whether the data could give every pixel; a picture larger than that is a
+// lying header, refused before its buffer is allocated.
+bool DataCanFill(const ByteCursor& data, uint64_t pixelCount, size_t filePixelBytes,
+                 bool runLength) {
+  if (runLength) {
+    // Every packet takes at least its header and one pixel and gives at most
+    // 128 pixels.
+    const uint64_t packets = (uint64_t{data.Size()} + filePixelBytes) / (filePixelBytes + 1);
+    return pixelCount <= packets * kMaxPacketPixels;
+  }
+  // Uncompressed data must hold every pixel; a cut file is refused rather
+  // than half shown.
+  return pixelCount * filePixelBytes <= data.Size();
+}
+
+}  // namespace
+
+int DecodeTga(const uint8_t* fileBytes, size_t size, uint8_t** pixels, uint32_t* width,
+              uint32_t* height, int32_t* channels) {
+  if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
+    return ImageLoadResult::Unsupported;
+  }
+  ByteCursor bytes(fileBytes, size);
+  // A file shorter than its header has no fields to trust.
+  if (bytes.Size() < kHeaderBytes) return ImageLoadResult::Unsupported;
+  const TgaHeader header = ReadHeader(&bytes);
+  const uint32_t w = header.width;
+  const uint32_t h = header.height;
+  const uint32_t depth = header.depth;
+  *width = w;
+  *height = h;
+  const uint32_t outChannels = ChannelsForDepth(header.depth);
+  if (outChannels == 0) return ImageLoadResult::Unsupported;
   *channels = static_cast<int32_t>(outChannels);
 
-  // The ID field and the colour map are read from the file in place, so
-  // neither has a limit of its own. A map takes whole bytes per entry: 15-bit
-  // entries fill 2 bytes each, as writers store them. A file too short to
-  // hold them is refused.
-  if (!bytes.Skip(idLength)) return ImageLoadResult::Unsupported;
-  const size_t mapBytes = size_t{mapLength} * ((mapEntryBits + 7u) / 8u);
-  const ByteCursor map = bytes.Range(bytes.Position(), mapBytes);
-  if (!bytes.Skip(mapBytes)) return ImageLoadResult::Unsupported;
+  ByteCursor map;
+  if (!SkipIdAndMap(&bytes, header, &map)) return ImageLoadResult::Unsupported;
   ColourTable table;
-  if (depth == 8 && !BuildColourTable(map, mapFirst, mapLength, mapEntryBits, &table)) {
+  if (depth == 8 &&
+      !BuildColourTable(map, header.mapFirst, header.mapLength, header.mapEntryBits, &table)) {
     return ImageLoadResult::Unsupported;
   }
   const ByteCursor data = bytes.Range(bytes.Position(), bytes.Remaining());
 
   size_t outBytes = 0;
-  if (!ImageBufferBytes(w, h, outChannels, &outBytes)) return ImageLoadResult::Unsupported;
+  if (!ImageBufferBytes(w, h, outChannels, kMaxImagePixels, &outBytes)) {
+    return ImageLoadResult::Unsupported;
+  }
   if (outBytes == 0) {
     *pixels = nullptr;
     return ImageLoadResult::Ok;
   }
-  const uint64_t pixelCount = uint64_t{w} * h;
-  const size_t filePixelBytes = depth / 8u;
-  const bool runLength = (imageType & kRunLengthBit) != 0;
-  if (runLength) {
-    // Every packet takes at least its header and one pixel and gives at most
-    // 128 pixels; a picture larger than the data could ever give is a lying
-    // header, refused before its buffer is allocated.
-    const uint64_t packets = (uint64_t{data.Size()} + filePixelBytes) / (filePixelBytes + 1);
-    if (pixelCount > packets * kMaxPacketPixels) return ImageLoadResult::Unsupported;
-  } else if (pixelCount * filePixelBytes > data.Size()) {
-    // Uncompressed data must hold every pixel; a cut file is refused rather
-    // than half shown.
+  const bool runLength = (header.imageType & kRunLengthBit) != 0;
+  if (!DataCanFill(data, uint64_t{w} * h, depth / 8u, runLength)) {
     return ImageLoadResult::Unsupported;
   }
 
@@ -326,21 +385,14 @@ int LoadTga(const char* fileName, uint8_t** pixels, uint32_t* width, uint32_t* h
   if (out == nullptr) return ImageLoadResult::ReadFailed;
   // The descriptor's origin bits are honoured: bit 5 marks a file stored top
   // row first, bit 4 one stored right to left.
-  const RowMap rows{out, w, h, outChannels, (descriptor & kTopToBottomBit) == 0};
+  const RowMap rows{out, w, h, outChannels, (header.descriptor & kTopToBottomBit) == 0};
   if (runLength) {
     DecodePackets(data, rows, depth, table);
-  } else {
-    ByteCursor src = data;
-    for (uint32_t r = 0; r < h; ++r) {
-      const uint8_t* row = src.Take(size_t{w} * filePixelBytes);
-      if (row == nullptr) {
-        std::free(out);
-        return ImageLoadResult::Unsupported;
-      }
-      ConvertPixels(row, rows.Row(r), w, depth, table);
-    }
+  } else if (!DecodeRows(data, rows, depth, table)) {
+    std::free(out);
+    return ImageLoadResult::Unsupported;
   }
-  if ((descriptor & kRightToLeftBit) != 0) MirrorRows(out, w, h, outChannels);
+  if ((header.descriptor & kRightToLeftBit) != 0) MirrorRows(out, w, h, outChannels);
   *pixels = out;
   return ImageLoadResult::Ok;
 }

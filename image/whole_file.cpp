@@ -44,3 +44,14 @@ int WholeFile::Read(const char* fileName) {
   CloseHandle(file);
   return result;
 }
+
+int DecodeWholeFile(const char* fileName, WholeFileDecoder decode, uint8_t** pixels,
+                    uint32_t* width, uint32_t* height, int32_t* channels) {
+  if (pixels == nullptr || width == nullptr || height == nullptr || channels == nullptr) {
+    return ImageLoadResult::Unsupported;
+  }
+  WholeFile file;
+  const int readResult = file.Read(fileName);
+  if (readResult != ImageLoadResult::Ok) return readResult;
+  return decode(file.Bytes(), file.Size(), pixels, width, height, channels);
+}

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "image/byte_cursor.h"
-
 // The bytes of one file, read whole through the Win32 file calls, and owned
 // until the object goes.
 class WholeFile {
@@ -21,9 +19,19 @@ class WholeFile {
 
   const uint8_t* Bytes() const { return bytes_; }
   size_t Size() const { return size_; }
-  ByteCursor Cursor() const { return ByteCursor(bytes_, size_); }
 
  private:
   uint8_t* bytes_ = nullptr;
   size_t size_ = 0;
 };
+
+// A decoder of a whole file's bytes, with the readers' out-parameters and codes.
+using WholeFileDecoder = int (*)(const uint8_t* bytes, size_t size, uint8_t** pixels,
+                                 uint32_t* width, uint32_t* height, int32_t* channels);
+
+// The start the BMP, TGA and PCX readers share: missing out-parameters are
+// refused (Unsupported) before the file is touched, the file is read whole
+// (WholeFile::Read's code when that fails, no output written), and its bytes
+// go to decode, whose code is the answer.
+int DecodeWholeFile(const char* fileName, WholeFileDecoder decode, uint8_t** pixels,
+                    uint32_t* width, uint32_t* height, int32_t* channels);

@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "image/image_size_limit.h"
+
 namespace {
 
 // The size of the next level along one dimension. An odd size above 1 loses
@@ -203,16 +205,6 @@ void HalveRowGeneric(uint8_t* out, const uint8_t* top, const uint8_t* bottom, si
   }
 }
 
-// width x height x bytesPerPixel, or 0 when it does not fit in a size_t.
-size_t LevelBytes(uint32_t width, uint32_t height, size_t bytesPerPixel) {
-  const size_t maxSize = std::numeric_limits<size_t>::max();
-  if (width == 0 || height == 0 || bytesPerPixel == 0) return 0;
-  if (width > maxSize / height) return 0;
-  const size_t pixels = static_cast<size_t>(width) * height;
-  if (pixels > maxSize / bytesPerPixel) return 0;
-  return pixels * bytesPerPixel;
-}
-
 constexpr uint32_t kMaxGlSize = static_cast<uint32_t>(std::numeric_limits<GLsizei>::max());
 
 }  // namespace
@@ -266,8 +258,11 @@ void BuildMipmapChain(const uint8_t* pixels, uint32_t width, uint32_t height, GL
   // Sizes OpenGL cannot take, or a missing buffer that has a size, specify
   // nothing: there is no level 0 to read.
   if (width > kMaxGlSize || height > kMaxGlSize || bytesPerPixel <= 0) return;
-  const size_t levelZeroBytes = LevelBytes(width, height, static_cast<size_t>(bytesPerPixel));
-  if (levelZeroBytes == 0 && width != 0 && height != 0) return;
+  size_t levelZeroBytes = 0;
+  if (!ImageBufferBytes(width, height, static_cast<size_t>(bytesPerPixel), kAnyPixelCount,
+                        &levelZeroBytes)) {
+    return;
+  }
   if (pixels == nullptr && levelZeroBytes != 0) return;
 
   const GLint internal = static_cast<GLint>(internalFormat);

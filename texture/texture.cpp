@@ -5,22 +5,10 @@
 #include <limits>
 
 #include "image/image_loader.h"
+#include "image/image_size_limit.h"
 #include "texture/mipmap_chain.h"
 
 namespace {
-
-// width x height x bytesPerPixel as a buffer size; false when it does not fit
-// in a size_t, so no buffer of that size can exist.
-bool ImageBytes(uint32_t width, uint32_t height, size_t bytesPerPixel, size_t* bytes) {
-  const size_t maxSize = std::numeric_limits<size_t>::max();
-  *bytes = 0;
-  if (width == 0 || height == 0 || bytesPerPixel == 0) return true;
-  if (width > maxSize / height) return false;
-  const size_t pixels = static_cast<size_t>(width) * height;
-  if (pixels > maxSize / bytesPerPixel) return false;
-  *bytes = pixels * bytesPerPixel;
-  return true;
-}
 
 constexpr uint32_t kMaxGlSize = static_cast<uint32_t>(std::numeric_limits<GLsizei>::max());
 
@@ -42,8 +30,10 @@ int Texture::Load(const char* path) {
 void Texture::ReduceToDuDv() {
   size_t sourceBytes = 0;
   size_t reducedBytes = 0;
-  if (!ImageBytes(width, height, channels > 0 ? static_cast<size_t>(channels) : 1, &sourceBytes) ||
-      !ImageBytes(width, height, 2, &reducedBytes)) {
+  // A texture's buffers are bounded only by what a size_t can count.
+  if (!ImageBufferBytes(width, height, channels > 0 ? static_cast<size_t>(channels) : 1,
+                        kAnyPixelCount, &sourceBytes) ||
+      !ImageBufferBytes(width, height, 2, kAnyPixelCount, &reducedBytes)) {
     return;
   }
   // A reader that failed after the header leaves sizes without pixels, and a
@@ -93,8 +83,8 @@ int Texture::Upload(GLenum internalFormat, GLenum minFilter, GLenum wrapS, GLenu
   // or sizes no buffer or OpenGL image can have, are not handed to OpenGL:
   // it would read a missing buffer. The texture keeps its parameters only.
   size_t bytes = 0;
-  if (!ImageBytes(width, height, static_cast<size_t>(channels), &bytes) || width > kMaxGlSize ||
-      height > kMaxGlSize || (bytes != 0 && pixels == nullptr)) {
+  if (!ImageBufferBytes(width, height, static_cast<size_t>(channels), kAnyPixelCount, &bytes) ||
+      width > kMaxGlSize || height > kMaxGlSize || (bytes != 0 && pixels == nullptr)) {
     return 0;
   }
 

@@ -1,6 +1,6 @@
 #include "bench/image/bench_files.h"
 
-#include <cstdio>
+#include <cstddef>
 
 namespace {
 
@@ -223,11 +223,4 @@ std::vector<uint8_t> EncodePcx(const BenchPicture& p) {
   b.push_back(0x0c);
   for (const auto& c : p.palette) b.insert(b.end(), {c[0], c[1], c[2]});
   return b;
-}
-
-bool WriteBenchFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
 }

@@ -4,7 +4,6 @@
 // art and textures are, written in every variant the readers decode.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 constexpr int kBenchSide = 1024;
@@ -22,5 +21,3 @@ std::vector<uint8_t> EncodeBmp8(const BenchPicture& p, bool rle8);
 // depth 8 (through a colour map), 16, 24 or 32.
 std::vector<uint8_t> EncodeTga(const BenchPicture& p, int depth, bool runLength);
 std::vector<uint8_t> EncodePcx(const BenchPicture& p);
-
-bool WriteBenchFile(const std::string& path, const std::vector<uint8_t>& bytes);

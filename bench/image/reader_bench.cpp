@@ -1,7 +1,8 @@
-// Throughput of the BMP, TGA and PCX readers on 1024 x 1024 files, against
-// stb_image on the same files in the same run. stb_image reads no RLE8 BMP
-// and no PCX: those are measured against the reader's own uncompressed
-// 8-bit BMP and against a memcpy of the decoded picture's size. After the
+// Throughput of the BMP, TGA and PCX decoders on 1024 x 1024 files held in
+// memory, against stb_image decoding the same bytes from memory in the same
+// run, so that neither side's time includes reading a file. stb_image reads
+// no RLE8 BMP and no PCX: those are measured against the decoder's own
+// uncompressed 8-bit BMP and against a memcpy of the decoded picture's size. After the
 // usual table, the ratios are printed: reference time / reader time, so
 // above 1 means the reader is faster. On a busy machine, run with
 // --benchmark_repetitions=N (and --benchmark_enable_random_interleaving=true):
@@ -9,8 +10,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stb/stb_image.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +19,22 @@
 #include <vector>
 
 #include "bench/image/bench_files.h"
-#include "image/image_loader.h"
+#include "image/bmp_reader.h"
+#include "image/pcx_reader.h"
+#include "image/tga_reader.h"
 
 namespace {
 
-using Reader = int (*)(const char*, uint8_t**, uint32_t*, uint32_t*, int32_t*);
+using Decoder = int (*)(const uint8_t*, size_t, uint8_t**, uint32_t*, uint32_t*, int32_t*);
+using Bytes = std::vector<uint8_t>;
 
-void BM_Reader(benchmark::State& state, Reader reader, const std::string& path) {
+void BM_Decoder(benchmark::State& state, Decoder decode, const Bytes* file) {
   for (auto _ : state) {
     uint8_t* pixels = nullptr;
     uint32_t w = 0, h = 0;
     int32_t c = 0;
-    if (reader(path.c_str(), &pixels, &w, &h, &c) != 0) {
-      state.SkipWithError("the reader refused the file");
+    if (decode(file->data(), file->size(), &pixels, &w, &h, &c) != 0) {
+      state.SkipWithError("the decoder refused the file");
       break;
     }
     benchmark::DoNotOptimize(pixels);
@@ -41,10 +43,11 @@ void BM_Reader(benchmark::State& state, Reader reader, const std::string& path) 
   state.SetItemsProcessed(state.iterations() * int64_t{kBenchSide} * kBenchSide);
 }
 
-void BM_Stb(benchmark::State& state, const std::string& path) {
+void BM_Stb(benchmark::State& state, const Bytes* file) {
   for (auto _ : state) {
     int w = 0, h = 0, n = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 0);
+    stbi_uc* pixels =
+        stbi_load_from_memory(file->data(), static_cast<int>(file->size()), &w, &h, &n, 0);
     if (pixels == nullptr) {
       state.SkipWithError(stbi_failure_reason());
       break;
@@ -87,64 +90,47 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  char dirName[] = "/tmp/lumora-reader-bench-XXXXXX";
-  if (mkdtemp(dirName) == nullptr) {
-    std::perror("bench folder");
-    return 1;
-  }
-  const std::string dir = dirName;
   const BenchPicture picture = MakeBenchPicture();
-  struct File {
-    const char* name;
-    std::vector<uint8_t> bytes;
+  // Each file's bytes, built once and kept for the whole run.
+  const std::map<std::string, Bytes> files = {
+      {"bmp24", EncodeBmp24(picture)},
+      {"bmp8", EncodeBmp8(picture, false)},
+      {"bmp8rle", EncodeBmp8(picture, true)},
+      {"tga8", EncodeTga(picture, 8, false)},
+      {"tga8rle", EncodeTga(picture, 8, true)},
+      {"tga16", EncodeTga(picture, 16, false)},
+      {"tga16rle", EncodeTga(picture, 16, true)},
+      {"tga24", EncodeTga(picture, 24, false)},
+      {"tga24rle", EncodeTga(picture, 24, true)},
+      {"tga32", EncodeTga(picture, 32, false)},
+      {"tga32rle", EncodeTga(picture, 32, true)},
+      {"pcx8", EncodePcx(picture)},
   };
-  const std::vector<File> files = {
-      {"bmp24.bmp", EncodeBmp24(picture)},
-      {"bmp8.bmp", EncodeBmp8(picture, false)},
-      {"bmp8rle.bmp", EncodeBmp8(picture, true)},
-      {"tga8.tga", EncodeTga(picture, 8, false)},
-      {"tga8rle.tga", EncodeTga(picture, 8, true)},
-      {"tga16.tga", EncodeTga(picture, 16, false)},
-      {"tga16rle.tga", EncodeTga(picture, 16, true)},
-      {"tga24.tga", EncodeTga(picture, 24, false)},
-      {"tga24rle.tga", EncodeTga(picture, 24, true)},
-      {"tga32.tga", EncodeTga(picture, 32, false)},
-      {"tga32rle.tga", EncodeTga(picture, 32, true)},
-      {"pcx8.pcx", EncodePcx(picture)},
-  };
-  std::vector<std::string> paths;
-  for (const File& f : files) {
-    paths.push_back(dir + "/" + f.name);
-    if (!WriteBenchFile(paths.back(), f.bytes)) {
-      std::perror(paths.back().c_str());
-      return 1;
-    }
-  }
-  auto path = [&](const char* name) { return dir + "/" + name; };
+  auto file = [&](const char* name) { return &files.at(name); };
 
   struct Pair {
     std::string ours;
     std::string reference;
   };
   std::vector<Pair> pairs;
-  auto withStb = [&](const char* label, Reader reader, const char* file) {
-    benchmark::RegisterBenchmark((std::string(label) + "/reader").c_str(), BM_Reader, reader,
-                                 path(file));
-    benchmark::RegisterBenchmark((std::string(label) + "/stb_image").c_str(), BM_Stb, path(file));
+  auto withStb = [&](const char* label, Decoder decode, const char* name) {
+    benchmark::RegisterBenchmark((std::string(label) + "/reader").c_str(), BM_Decoder, decode,
+                                 file(name));
+    benchmark::RegisterBenchmark((std::string(label) + "/stb_image").c_str(), BM_Stb, file(name));
     pairs.push_back({std::string(label) + "/reader", std::string(label) + "/stb_image"});
   };
-  withStb("Bmp24", LoadBmp, "bmp24.bmp");
-  withStb("Bmp8", LoadBmp, "bmp8.bmp");
-  withStb("Tga8", LoadTga, "tga8.tga");
-  withStb("Tga8Rle", LoadTga, "tga8rle.tga");
-  withStb("Tga16", LoadTga, "tga16.tga");
-  withStb("Tga16Rle", LoadTga, "tga16rle.tga");
-  withStb("Tga24", LoadTga, "tga24.tga");
-  withStb("Tga24Rle", LoadTga, "tga24rle.tga");
-  withStb("Tga32", LoadTga, "tga32.tga");
-  withStb("Tga32Rle", LoadTga, "tga32rle.tga");
-  benchmark::RegisterBenchmark("Bmp8Rle/reader", BM_Reader, LoadBmp, path("bmp8rle.bmp"));
-  benchmark::RegisterBenchmark("Pcx8/reader", BM_Reader, LoadPcx, path("pcx8.pcx"));
+  withStb("Bmp24", DecodeBmp, "bmp24");
+  withStb("Bmp8", DecodeBmp, "bmp8");
+  withStb("Tga8", DecodeTga, "tga8");
+  withStb("Tga8Rle", DecodeTga, "tga8rle");
+  withStb("Tga16", DecodeTga, "tga16");
+  withStb("Tga16Rle", DecodeTga, "tga16rle");
+  withStb("Tga24", DecodeTga, "tga24");
+  withStb("Tga24Rle", DecodeTga, "tga24rle");
+  withStb("Tga32", DecodeTga, "tga32");
+  withStb("Tga32Rle", DecodeTga, "tga32rle");
+  benchmark::RegisterBenchmark("Bmp8Rle/reader", BM_Decoder, DecodeBmp, file("bmp8rle"));
+  benchmark::RegisterBenchmark("Pcx8/reader", BM_Decoder, DecodePcx, file("pcx8"));
   benchmark::RegisterBenchmark("Memcpy/rgb", BM_Memcpy, size_t{kBenchSide} * kBenchSide * 3);
   pairs.push_back({"Bmp8Rle/reader", "Bmp8/reader"});
   pairs.push_back({"Bmp8Rle/reader", "Memcpy/rgb"});
@@ -164,7 +150,5 @@ int main(int argc, char** argv) {
     std::printf("%-16s %-16s %8.2f\n", p.ours.c_str(), p.reference.c_str(),
                 ref->second / ours->second);
   }
-  for (const std::string& p : paths) std::remove(p.c_str());
-  rmdir(dir.c_str());
   return 0;
 }

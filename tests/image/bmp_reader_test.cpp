@@ -1,3 +1,5 @@
+#include "image/bmp_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ Bytes RampPixels(const std::vector<int>& indices) {
 }
 
 Decoded Decode(const BmpFields& f) {
-  return DecodeBytes(LoadBmp, BuildBmp(f), ".bmp");
+  return DecodeBytes(DecodeBmp, BuildBmp(f));
 }
 
 TEST(BmpReaderTest, TwentyFourBitRowsComeTopFirstAsRedGreenBlue) {

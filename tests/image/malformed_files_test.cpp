@@ -7,15 +7,16 @@
 #include <functional>
 #include <ostream>
 
-#include "image/image_loader.h"
+#include "image/bmp_reader.h"
+#include "image/pcx_reader.h"
+#include "image/tga_reader.h"
 #include "tests/image/reader_fixtures.h"
 
 namespace {
 
 struct MalformedCase {
   const char* name;
-  ReaderFunction reader;
-  const char* extension;
+  DecoderFunction decoder;
   std::function<Bytes()> build;
   int expected;
 };
@@ -73,77 +74,75 @@ Bytes Repeat(const Bytes& unit, int times) {
 }
 
 const MalformedCase kCases[] = {
-    {"BmpEmpty", LoadBmp, ".bmp", [] { return Bytes{}; }, 2},
-    {"BmpShorterThanHeaders", LoadBmp, ".bmp",
+    {"BmpEmpty", DecodeBmp, [] { return Bytes{}; }, 2},
+    {"BmpShorterThanHeaders", DecodeBmp,
      [] {
        Bytes b = Bmp24(1, 1, 4);
        b.resize(53);
        return b;
      },
      2},
-    {"BmpCoreHeader", LoadBmp, ".bmp", [] { return WithU32(Bmp24(1, 1, 4), 14, 12); }, 2},
-    {"BmpInfoHeaderPastEnd", LoadBmp, ".bmp",
-     [] { return WithU32(Bmp24(1, 1, 4), 14, 0xfffffff0u); }, 2},
-    {"BmpDataOffsetPastEnd", LoadBmp, ".bmp", [] { return WithU32(Bmp24(1, 1, 4), 10, 59); }, 2},
-    {"BmpDataOffsetInsideHeader", LoadBmp, ".bmp", [] { return WithU32(Bmp24(1, 1, 4), 10, 20); },
+    {"BmpCoreHeader", DecodeBmp, [] { return WithU32(Bmp24(1, 1, 4), 14, 12); }, 2},
+    {"BmpInfoHeaderPastEnd", DecodeBmp, [] { return WithU32(Bmp24(1, 1, 4), 14, 0xfffffff0u); }, 2},
+    {"BmpDataOffsetPastEnd", DecodeBmp, [] { return WithU32(Bmp24(1, 1, 4), 10, 59); }, 2},
+    {"BmpDataOffsetInsideHeader", DecodeBmp, [] { return WithU32(Bmp24(1, 1, 4), 10, 20); }, 2},
+    {"BmpNegativeWidth", DecodeBmp, [] { return Bmp24(-4, 1, 16); }, 2},
+    {"BmpLowestHeight", DecodeBmp, [] { return Bmp24(1, INT32_MIN, 16); }, 2},
+    {"BmpHugeDimensions", DecodeBmp, [] { return Bmp24(65535, 65535, 16); }, 2},
+    {"BmpWidthTimesHeightOverflows32Bits", DecodeBmp, [] { return Bmp24(0x10001, 0x10000, 16); },
      2},
-    {"BmpNegativeWidth", LoadBmp, ".bmp", [] { return Bmp24(-4, 1, 16); }, 2},
-    {"BmpLowestHeight", LoadBmp, ".bmp", [] { return Bmp24(1, INT32_MIN, 16); }, 2},
-    {"BmpHugeDimensions", LoadBmp, ".bmp", [] { return Bmp24(65535, 65535, 16); }, 2},
-    {"BmpWidthTimesHeightOverflows32Bits", LoadBmp, ".bmp",
-     [] { return Bmp24(0x10001, 0x10000, 16); }, 2},
-    {"BmpRleOverPixelLimit", LoadBmp, ".bmp",
+    {"BmpRleOverPixelLimit", DecodeBmp,
      [] {
        return BmpRle(4097, 4096, {0, 1});
      },
      2},
-    {"BmpRleAtPixelLimit", LoadBmp, ".bmp",
+    {"BmpRleAtPixelLimit", DecodeBmp,
      [] {
        return BmpRle(4096, 4096, {0, 1});
      },
      0},
-    {"BmpLyingHeight", LoadBmp, ".bmp", [] { return Bmp24(4, 1000, 16); }, 2},
-    {"BmpRunawayRuns", LoadBmp, ".bmp",
+    {"BmpLyingHeight", DecodeBmp, [] { return Bmp24(4, 1000, 16); }, 2},
+    {"BmpRunawayRuns", DecodeBmp,
      [] {
        return BmpRle(2, 2, Repeat({0xff, 0x07}, 100));
      },
      0},
-    {"BmpRunawayAbsoluteRuns", LoadBmp, ".bmp",
+    {"BmpRunawayAbsoluteRuns", DecodeBmp,
      [] {
        return BmpRle(3, 3, Repeat({0x00, 0xff, 1, 2, 3}, 50));
      },
      0},
-    {"BmpDeltaCutShort", LoadBmp, ".bmp",
+    {"BmpDeltaCutShort", DecodeBmp,
      [] {
        return BmpRle(2, 2, {0x01, 0x03, 0x00, 0x02, 0x05});
      },
      0},
-    {"BmpOnlyEndOfLines", LoadBmp, ".bmp",
+    {"BmpOnlyEndOfLines", DecodeBmp,
      [] {
        return BmpRle(2, 2, Repeat({0x00, 0x00}, 1000));
      },
      0},
-    {"BmpRleShortPalette", LoadBmp, ".bmp",
+    {"BmpRleShortPalette", DecodeBmp,
      [] {
        return WithU32(BmpRle(2, 1, {2, 9}), 10, 54 + 8);
      },
      0},
-    {"BmpColourCountHuge", LoadBmp, ".bmp",
+    {"BmpColourCountHuge", DecodeBmp,
      [] {
        return WithU32(BmpRle(2, 1, {2, 9}), 46, 0xffffffffu);
      },
      0},
 
-    {"TgaEmpty", LoadTga, ".tga", [] { return Bytes{}; }, 2},
-    {"TgaShorterThanHeader", LoadTga, ".tga", [] { return Bytes(17, 0); }, 2},
-    {"TgaIdPastEnd", LoadTga, ".tga",
+    {"TgaEmpty", DecodeTga, [] { return Bytes{}; }, 2},
+    {"TgaShorterThanHeader", DecodeTga, [] { return Bytes(17, 0); }, 2},
+    {"TgaIdPastEnd", DecodeTga,
      [] {
        Bytes b = Tga(2, 1, 1, 24, {1, 2, 3});
        b[0] = 255;
        return b;
      },
      2},
-    {"TgaMapPastEnd", LoadTga, ".tga",
+    {"TgaMapPastEnd", DecodeTga,
      [] {
        TgaFields f;
        f.imageType = 1;
@@ -156,7 +155,7 @@ const MalformedCase kCases[] = {
        return BuildTga(f);
      },
      2},
-    {"TgaMapEntryBitsUnknown", LoadTga, ".tga",
+    {"TgaMapEntryBitsUnknown", DecodeTga,
      [] {
        TgaFields f;
        f.imageType = 1;
@@ -170,30 +169,29 @@ const MalformedCase kCases[] = {
        return BuildTga(f);
      },
      2},
-    {"TgaHugeRunLength", LoadTga, ".tga",
+    {"TgaHugeRunLength", DecodeTga,
      [] {
        return Tga(10, 65535, 65535, 32, Repeat({0xff, 1, 2, 3, 4}, 2));
      },
      2},
-    {"TgaLyingSizeRunLength", LoadTga, ".tga",
+    {"TgaLyingSizeRunLength", DecodeTga,
      [] {
        return Tga(10, 1000, 1000, 8, Repeat({0xff, 1}, 5));
      },
      2},
-    {"TgaLyingSizeUncompressed", LoadTga, ".tga", [] { return Tga(2, 100, 100, 24, Bytes(10, 0)); },
-     2},
-    {"TgaRawPacketPastData", LoadTga, ".tga",
+    {"TgaLyingSizeUncompressed", DecodeTga, [] { return Tga(2, 100, 100, 24, Bytes(10, 0)); }, 2},
+    {"TgaRawPacketPastData", DecodeTga,
      [] {
        return Tga(10, 100, 1, 24, {0x7f, 1, 2, 3});
      },
      0},
-    {"TgaRunawayRuns", LoadTga, ".tga",
+    {"TgaRunawayRuns", DecodeTga,
      [] {
        return Tga(10, 2, 2, 24, Repeat({0xff, 1, 2, 3}, 100));
      },
      0},
-    {"TgaRunHeaderWithoutPixel", LoadTga, ".tga", [] { return Tga(10, 1, 1, 32, {0x81}); }, 0},
-    {"TgaFirstIndexPastTable", LoadTga, ".tga",
+    {"TgaRunHeaderWithoutPixel", DecodeTga, [] { return Tga(10, 1, 1, 32, {0x81}); }, 0},
+    {"TgaFirstIndexPastTable", DecodeTga,
      [] {
        TgaFields f;
        f.imageType = 1;
@@ -209,9 +207,9 @@ const MalformedCase kCases[] = {
      },
      0},
 
-    {"PcxEmpty", LoadPcx, ".pcx", [] { return Bytes{}; }, 2},
-    {"PcxShorterThanHeaderAndPalette", LoadPcx, ".pcx", [] { return Bytes(895, 0); }, 2},
-    {"PcxXmaxBelowXmin", LoadPcx, ".pcx",
+    {"PcxEmpty", DecodePcx, [] { return Bytes{}; }, 2},
+    {"PcxShorterThanHeaderAndPalette", DecodePcx, [] { return Bytes(895, 0); }, 2},
+    {"PcxXmaxBelowXmin", DecodePcx,
      [] {
        PcxFields f;
        f.xMin = 5;
@@ -221,7 +219,7 @@ const MalformedCase kCases[] = {
        return BuildPcx(f);
      },
      2},
-    {"PcxLineShorterThanWidth", LoadPcx, ".pcx",
+    {"PcxLineShorterThanWidth", DecodePcx,
      [] {
        PcxFields f;
        f.xMax = 9;
@@ -230,22 +228,22 @@ const MalformedCase kCases[] = {
        return BuildPcx(f);
      },
      2},
-    {"PcxHugeWindow", LoadPcx, ".pcx",
+    {"PcxHugeWindow", DecodePcx,
      [] {
        return Pcx(65535, 65535, {0xff, 1});
      },
      2},
-    {"PcxLyingSize", LoadPcx, ".pcx",
+    {"PcxLyingSize", DecodePcx,
      [] {
        return Pcx(999, 999, {0xff, 1, 0xff, 1});
      },
      2},
-    {"PcxRunawayRuns", LoadPcx, ".pcx",
+    {"PcxRunawayRuns", DecodePcx,
      [] {
        return Pcx(1, 1, Repeat({0xff, 1}, 200));
      },
      0},
-    {"PcxRunWithoutValue", LoadPcx, ".pcx",
+    {"PcxRunWithoutValue", DecodePcx,
      [] {
        Bytes b = Pcx(1, 0, {0x01});
        b[b.size() - 769] = 0xc5;  // no marker: the run byte is the stream's last
@@ -258,7 +256,7 @@ class MalformedFileTest : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedFileTest, GivesItsCodeAndNoBufferOnFailure) {
   const MalformedCase& c = GetParam();
-  const Decoded d = DecodeBytes(c.reader, c.build(), c.extension);
+  const Decoded d = DecodeBytes(c.decoder, c.build());
   EXPECT_EQ(d.result, c.expected);
   if (d.result != 0) {
     EXPECT_TRUE(d.pixelsNull);
@@ -276,8 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedFileTest, ::testing::ValuesIn(kCases),
 // what its header promises the answer is 2; from there on it decodes.
 struct CutCase {
   const char* name;
-  ReaderFunction reader;
-  const char* extension;
+  DecoderFunction decoder;
   std::function<Bytes()> build;
   size_t firstDecodable;  // 0: the whole file
 };
@@ -287,8 +284,8 @@ void PrintTo(const CutCase& c, std::ostream* out) {
 }
 
 const CutCase kCutCases[] = {
-    {"Bmp24", LoadBmp, ".bmp", [] { return Bmp24(3, 2, 24); }, 54 + 12 + 9},
-    {"Bmp8", LoadBmp, ".bmp",
+    {"Bmp24", DecodeBmp, [] { return Bmp24(3, 2, 24); }, 54 + 12 + 9},
+    {"Bmp8", DecodeBmp,
      [] {
        BmpFields f;
        f.width = 3;
@@ -299,12 +296,12 @@ const CutCase kCutCases[] = {
        return BuildBmp(f);
      },
      1078 + 4 + 3},
-    {"BmpRle8", LoadBmp, ".bmp",
+    {"BmpRle8", DecodeBmp,
      [] {
        return BmpRle(4, 2, {4, 1, 0, 0, 0, 4, 1, 2, 3, 4, 0, 1});
      },
      1078},
-    {"Tga24WithIdAndMap", LoadTga, ".tga",
+    {"Tga24WithIdAndMap", DecodeTga,
      [] {
        TgaFields f;
        f.id = {1, 2, 3, 4};
@@ -317,7 +314,7 @@ const CutCase kCutCases[] = {
        return BuildTga(f);
      },
      0},
-    {"Tga8RunLength", LoadTga, ".tga",
+    {"Tga8RunLength", DecodeTga,
      [] {
        TgaFields f;
        f.imageType = 9;
@@ -331,7 +328,7 @@ const CutCase kCutCases[] = {
        return BuildTga(f);
      },
      18 + 12 + 1},
-    {"Tga32RunLength", LoadTga, ".tga",
+    {"Tga32RunLength", DecodeTga,
      [] {
        return Tga(10, 3, 2, 32, {0x85, 1, 2, 3, 4});
      },
@@ -346,7 +343,7 @@ TEST_P(CutFileTest, EveryLengthGivesItsCode) {
   const size_t firstDecodable = c.firstDecodable != 0 ? c.firstDecodable : whole.size();
   ASSERT_LE(firstDecodable, whole.size());
   for (size_t n = 0; n <= whole.size(); ++n) {
-    const Decoded d = DecodeBytes(c.reader, Bytes(whole.begin(), whole.begin() + n), c.extension);
+    const Decoded d = DecodeBytes(c.decoder, Bytes(whole.begin(), whole.begin() + n));
     EXPECT_EQ(d.result, n < firstDecodable ? 2 : 0) << "cut at " << n;
     if (d.result != 0) {
       EXPECT_TRUE(d.pixelsNull) << "cut at " << n;
@@ -364,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CutFileTest, ::testing::ValuesIn(kCutCases),
 TEST(CutFileTest, PcxCutAnywhere) {
   const Bytes whole = Pcx(3, 1, {0xc4, 1, 2, 3, 4, 5});
   for (size_t n = 0; n <= whole.size(); ++n) {
-    const Decoded d = DecodeBytes(LoadPcx, Bytes(whole.begin(), whole.begin() + n), ".pcx");
+    const Decoded d = DecodeBytes(DecodePcx, Bytes(whole.begin(), whole.begin() + n));
     if (n < 128 + 768) {
       EXPECT_EQ(d.result, 2) << "cut at " << n;
     } else {

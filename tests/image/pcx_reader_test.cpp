@@ -1,3 +1,5 @@
+#include "image/pcx_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +23,7 @@ Bytes RampPixels(const std::vector<int>& indices) {
 }
 
 Decoded Decode(const PcxFields& f) {
-  return DecodeBytes(LoadPcx, BuildPcx(f), ".pcx");
+  return DecodeBytes(DecodePcx, BuildPcx(f));
 }
 
 struct StreamCase {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 void PutU16(Bytes* b, uint16_t v) {
   b->push_back(static_cast<uint8_t>(v));
@@ -58,22 +60,38 @@ TempFile::~TempFile() {
   std::remove(path_.c_str());
 }
 
+namespace {
+
+// Copies out the buffer a reader or decoder handed back, and frees it.
+void TakePixels(uint8_t* pixels, Decoded* d) {
+  d->pixelsNull = pixels == nullptr;
+  if (d->result == 0 && pixels != nullptr) {
+    const size_t n = size_t{d->width} * d->height * static_cast<size_t>(d->channels);
+    d->pixels.assign(pixels, pixels + n);
+  }
+  std::free(pixels);
+}
+
+}  // namespace
+
 Decoded DecodeFile(ReaderFunction reader, const std::string& path) {
   Decoded d;
   uint8_t* pixels = nullptr;
   d.result = reader(path.c_str(), &pixels, &d.width, &d.height, &d.channels);
-  d.pixelsNull = pixels == nullptr;
-  if (d.result == 0 && pixels != nullptr) {
-    const size_t n = size_t{d.width} * d.height * static_cast<size_t>(d.channels);
-    d.pixels.assign(pixels, pixels + n);
-  }
-  std::free(pixels);
+  TakePixels(pixels, &d);
   return d;
 }
 
-Decoded DecodeBytes(ReaderFunction reader, const Bytes& contents, const std::string& extension) {
-  TempFile file(contents, extension);
-  return DecodeFile(reader, file.Path());
+Decoded DecodeBytes(DecoderFunction decoder, const Bytes& contents) {
+  // A vector may hold spare room past its end; a copy of exactly its size
+  // has none.
+  std::unique_ptr<uint8_t[]> copy(new uint8_t[contents.size()]);
+  std::copy(contents.begin(), contents.end(), copy.get());
+  Decoded d;
+  uint8_t* pixels = nullptr;
+  d.result = decoder(copy.get(), contents.size(), &pixels, &d.width, &d.height, &d.channels);
+  TakePixels(pixels, &d);
+  return d;
 }
 
 Bytes BuildBmp(const BmpFields& f) {

@@ -2,14 +2,17 @@
 
 // Helpers for the reader tests: files written to unique temporary paths,
 // little-endian byte building, small BMP, TGA and PCX files built field by
-// field, and a decode that copies the reader's buffer out and frees it.
+// field, and decodes (of a file, or of bytes in memory) that copy the
+// buffer out and free it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using Bytes = std::vector<uint8_t>;
 using ReaderFunction = int (*)(const char*, uint8_t**, uint32_t*, uint32_t*, int32_t*);
+using DecoderFunction = int (*)(const uint8_t*, size_t, uint8_t**, uint32_t*, uint32_t*, int32_t*);
 
 void PutU16(Bytes* b, uint16_t v);
 void PutU32(Bytes* b, uint32_t v);
@@ -41,7 +44,9 @@ struct Decoded {
   Bytes pixels;  // width * height * channels bytes on result 0
 };
 Decoded DecodeFile(ReaderFunction reader, const std::string& path);
-Decoded DecodeBytes(ReaderFunction reader, const Bytes& contents, const std::string& extension);
+// The bytes go to the decoder in a buffer of exactly their size, so that a
+// read past the end is AddressSanitizer's to see.
+Decoded DecodeBytes(DecoderFunction decoder, const Bytes& contents);
 
 // A BMP with the classic 14-byte file header and a 40-byte (or longer) info
 // header. dataOffset 0 places the data right after the palette.

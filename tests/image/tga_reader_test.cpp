@@ -1,3 +1,5 @@
+#include "image/tga_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,7 @@
 namespace {
 
 Decoded Decode(const TgaFields& f) {
-  return DecodeBytes(LoadTga, BuildTga(f), ".tga");
+  return DecodeBytes(DecodeTga, BuildTga(f));
 }
 
 TEST(TgaReaderTest, TwentyFourBitRowsAreFlippedAndSwapped) {

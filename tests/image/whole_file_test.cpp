@@ -1,5 +1,6 @@
-// Whole-file reading through the Win32 file calls on their POSIX layer, and
-// the codes the readers give for files that cannot be opened or read whole.
+// Whole-file reading through the Win32 file calls on their POSIX layer, the
+// codes the readers give for files that cannot be opened or read whole, and
+// the readers as their file read whole and handed to their decoders.
 
 #include "image/whole_file.h"
 
@@ -12,15 +13,100 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "image/bmp_reader.h"
 #include "image/image_data.h"
 #include "image/image_loader.h"
+#include "image/pcx_reader.h"
+#include "image/tga_reader.h"
 #include "platform/win32.h"
 #include "tests/image/reader_fixtures.h"
 
 namespace {
 
 const ReaderFunction kReaders[] = {LoadBmp, LoadTga, LoadPcx};
+
+// A reader's file entry point and the decoder it hands the bytes to.
+struct ReaderPair {
+  const char* name;
+  ReaderFunction reader;
+  DecoderFunction decoder;
+  const char* extension;
+  Bytes good;
+  Bytes refused;
+};
+
+std::vector<ReaderPair> ReaderPairs() {
+  BmpFields bmp;
+  bmp.width = 2;
+  bmp.height = 2;
+  bmp.data = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+  BmpFields bmp16 = bmp;
+  bmp16.bitsPerPixel = 16;
+  TgaFields tga;
+  tga.width = 2;
+  tga.height = 1;
+  tga.depth = 32;
+  tga.data = {1, 2, 3, 4, 5, 6, 7, 8};
+  TgaFields tga15 = tga;
+  tga15.depth = 15;
+  PcxFields pcx;
+  pcx.xMax = 2;
+  pcx.data = {0xc3, 9};
+  PcxFields pcxPlanes = pcx;
+  pcxPlanes.planes = 3;
+  return {{"Bmp", LoadBmp, DecodeBmp, ".bmp", BuildBmp(bmp), BuildBmp(bmp16)},
+          {"Tga", LoadTga, DecodeTga, ".tga", BuildTga(tga), BuildTga(tga15)},
+          {"Pcx", LoadPcx, DecodePcx, ".pcx", BuildPcx(pcx), BuildPcx(pcxPlanes)}};
+}
+
+void ExpectSame(const Decoded& fromFile, const Decoded& fromBytes, const std::string& what) {
+  EXPECT_EQ(fromFile.result, fromBytes.result) << what;
+  EXPECT_EQ(fromFile.width, fromBytes.width) << what;
+  EXPECT_EQ(fromFile.height, fromBytes.height) << what;
+  EXPECT_EQ(fromFile.channels, fromBytes.channels) << what;
+  EXPECT_EQ(fromFile.pixelsNull, fromBytes.pixelsNull) << what;
+  EXPECT_EQ(fromFile.pixels, fromBytes.pixels) << what;
+}
+
+// Each reader is its file read whole and handed to its decoder: a file and
+// its bytes give the same code and outputs, decoded or refused.
+TEST(WholeFileTest, ReadersAnswerAsTheirDecodersOnTheFilesBytes) {
+  for (const ReaderPair& p : ReaderPairs()) {
+    for (const Bytes* contents : {&p.good, &p.refused}) {
+      TempFile file(*contents, p.extension);
+      const Decoded fromFile = DecodeFile(p.reader, file.Path());
+      ExpectSame(fromFile, DecodeBytes(p.decoder, *contents), p.name);
+      EXPECT_EQ(fromFile.result, contents == &p.good ? 0 : 2) << p.name;
+    }
+  }
+}
+
+// Without all four outputs there is nowhere to put a picture: the reader
+// refuses (2) before it looks for the file, and the decoder alike.
+TEST(WholeFileTest, MissingOutputsAreRefusedBeforeTheFileIsOpened) {
+  TempFile reserved(".bin");
+  const std::string missing = reserved.Path() + ".gone";
+  for (const ReaderPair& p : ReaderPairs()) {
+    TempFile file(p.good, p.extension);
+    uint8_t* pixels = nullptr;
+    uint32_t w = kUntouched, h = kUntouched;
+    int32_t c = -1;
+    for (const std::string& path : {missing, file.Path()}) {
+      EXPECT_EQ(p.reader(path.c_str(), nullptr, &w, &h, &c), 2) << p.name;
+      EXPECT_EQ(p.reader(path.c_str(), &pixels, nullptr, &h, &c), 2) << p.name;
+      EXPECT_EQ(p.reader(path.c_str(), &pixels, &w, nullptr, &c), 2) << p.name;
+      EXPECT_EQ(p.reader(path.c_str(), &pixels, &w, &h, nullptr), 2) << p.name;
+    }
+    EXPECT_EQ(p.decoder(p.good.data(), p.good.size(), &pixels, &w, &h, nullptr), 2) << p.name;
+    EXPECT_EQ(pixels, nullptr);
+    EXPECT_EQ(w, kUntouched);
+    EXPECT_EQ(h, kUntouched);
+    EXPECT_EQ(c, -1);
+  }
+}
 
 TEST(WholeFileTest, ReadsEveryByte) {
   Bytes contents(100000);
