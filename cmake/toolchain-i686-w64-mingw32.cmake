@@ -7,6 +7,16 @@ set(LUMORA_MINGW_TRIPLE i686-w64-mingw32)
 set(CMAKE_C_COMPILER ${LUMORA_MINGW_TRIPLE}-gcc-win32)
 set(CMAKE_CXX_COMPILER ${LUMORA_MINGW_TRIPLE}-g++-win32)
 set(CMAKE_RC_COMPILER ${LUMORA_MINGW_TRIPLE}-windres)
+
+# i686 computes on the x87 stack in 80 bits, and GCC does not round a value
+# to the float or double it is stored in at each assignment (C++ has no
+# -fexcess-precision=standard in GCC 12). -ffloat-store rounds every stored
+# variable to its type, so that the 32-bit build computes what the source
+# says, as the native build does: without it the outline angles of the coin
+# stay unrounded and 28 of its 65 outline points land a few units in the
+# last place away from the native build's.
+set(CMAKE_C_FLAGS_INIT -ffloat-store)
+set(CMAKE_CXX_FLAGS_INIT -ffloat-store)
 set(CMAKE_AR ${LUMORA_MINGW_TRIPLE}-gcc-ar-win32 CACHE FILEPATH "")
 set(CMAKE_RANLIB ${LUMORA_MINGW_TRIPLE}-gcc-ranlib-win32 CACHE FILEPATH "")
 

@@ -9,8 +9,13 @@ add_library(lumora_windows_system INTERFACE)
 target_link_libraries(lumora_windows_system INTERFACE opengl32 glu32 gdi32 user32 kernel32)
 target_link_libraries(lumora_host INTERFACE lumora_windows_system)
 
-# WIN32 makes it a GUI program (-mwindows): no console window opens.
-add_executable(lumora_scr WIN32 ${PROJECT_SOURCE_DIR}/host/saver_main.cpp)
+# WIN32 makes it a GUI program (-mwindows): no console window opens. Its
+# main() (platform/win32) hands WinMain the command line after the program
+# name, skipped by the very function the POSIX entry uses.
+add_executable(lumora_scr WIN32
+  ${PROJECT_SOURCE_DIR}/host/saver_main.cpp
+  ${PROJECT_SOURCE_DIR}/platform/win32/win32_entry.cpp
+  ${PROJECT_SOURCE_DIR}/platform/posix/posix_command_line.cpp)
 set_target_properties(lumora_scr PROPERTIES
   OUTPUT_NAME lumora
   SUFFIX .scr

@@ -24,11 +24,19 @@ png=$out/deps/libpng
 cmake -S . -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMORA_TESTS=OFF >/dev/null
 cmake --build "$out/native" --parallel "$jobs" --target coin_art
 
+# The toolchain's compiler flags reach a tree's cache only when it is first
+# configured, so a tree made with an earlier toolchain file is made afresh.
+toolchain=$root/cmake/toolchain-i686-w64-mingw32.cmake
+toolchain_sum=$(sha256sum "$toolchain" | cut -d ' ' -f 1)
+if [ "$(cat "$out/.toolchain-sum" 2>/dev/null)" != "$toolchain_sum" ]; then
+  rm -f "$out/CMakeCache.txt"
+fi
 cmake -S . -B "$out" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release \
   -DPNG_LIBRARY="$png/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$png/include" \
   -DZLIB_LIBRARY="$mingw_root/lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw_root/include" >/dev/null
+echo "$toolchain_sum" >"$out/.toolchain-sum"
 cmake --build "$out" --parallel "$jobs"
 
 rm -rf "$out/Velantrix"

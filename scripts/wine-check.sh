@@ -1,75 +1,113 @@
 #!/usr/bin/env bash
-# Runs the Windows screensaver under Wine on a private X server and checks the
-# paths that need no bump-mapping driver: "/c" shows the configure box and
-# exits 0 once it is dismissed, an unknown switch exits 0 at once, and "/s"
-# on Wine's OpenGL (Mesa, without GL_ATI_envmap_bumpmap) shows the "Error"
-# box and exits 0 once it is dismissed.
+# Runs the Windows screensaver under Wine on a private X server and checks:
+# - the paths that need no bump-mapping driver: "/c" shows the configure box
+#   and exits 0 once it is dismissed, an unknown switch exits 0 at once, and
+#   "/s" on Wine's OpenGL (Mesa, without GL_ATI_envmap_bumpmap) shows the
+#   "Error" box and exits 0 once it is dismissed;
+# - the command line: WinMain receives what follows the program name, skipped
+#   as on every other host, for each form the command-line unit test knows;
+#   a quoted name with no blank after it and bytes above 127 in the name
+#   start the saver itself;
+# - past the gate: with the recording OpenGL driver (tests/windows/recorder)
+#   as opengl32.dll and glu32.dll in place of Wine's, "/s" draws frames and
+#   ends on a key, and its start-up and first frame equal the native build's
+#   with the same driver: the same calls in the same order, the same image
+#   digests, floating-point values within the comparer's tolerance
+#   (tests/windows/compare_recordings.py).
 # Installs 32-bit Wine and Mesa first (about 1.5 GB); not part of `make test`.
 # Usage: wine-check.sh [--install-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-# The three runs, on the X server that the outer call started. Every step has
-# a time limit, so a box that never appears fails instead of hanging.
+# The checks, on the X server that the outer call started. Every wait has a
+# deadline, so a box or a frame that never comes fails instead of hanging.
 run_checks() {
-  local saver=$1 failures=0 status="" start windows
+  local saver=$1 tools=$2 recorded_saver=$3 work=$4
+  local failures=0 status="" start windows
 
   report() {
     if [ "$1" = 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=1; fi
   }
 
-  # Waits up to $2 seconds for a visible window of the saver titled exactly
-  # $1 and prints its id.
+  # The bytes of a text as hex, for run_with_command_line.exe.
+  hex() {
+    printf '%s' "$1" | od -An -tx1 | tr -d ' \n'
+  }
+
+  # A text with its control characters and bytes above 127 as \xNN.
+  shown() {
+    local byte
+    for byte in $(printf '%s' "$1" | od -An -tu1 -v); do
+      if [ "$byte" -lt 32 ] || [ "$byte" -gt 126 ]; then
+        printf '\\x%02x' "$byte"
+      else
+        printf '%b' "\\0$(printf '%03o' "$byte")"
+      fi
+    done
+  }
+
+  # Waits up to $3 seconds for a visible window of X class instance $1
+  # titled exactly $2 and sets `window` to its id. With a process id $4,
+  # gives up as soon as that process has ended.
   wait_for_window() {
     local id
-    for _ in $(seq $(($2 * 10))); do
-      for id in $(xdotool search --onlyvisible --classname '^lumora\.scr$' 2>/dev/null); do
-        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
-          echo "$id"
+    window=""
+    for _ in $(seq $(($3 * 10))); do
+      for id in $(xdotool search --onlyvisible --classname "$1" 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ]; then
+          window=$id
           return 0
         fi
       done
+      if [ -n "${4:-}" ] && ! kill -0 "$4" 2>/dev/null; then return 1; fi
       sleep 0.1
     done
     return 1
   }
 
-  # Waits up to $2 seconds for process $1 to end; sets `status` to its exit
-  # code, or to "timeout" after ending it.
-  wait_for_exit() {
-    for _ in $(seq $(($2 * 10))); do
-      if ! kill -0 "$1" 2>/dev/null; then
-        status=0
-        wait "$1" || status=$?
-        return
-      fi
+  # Waits up to $2 seconds for process $1 to end and sets `status` to its
+  # exit code; fails if it is still running.
+  wait_for_end() {
+    local tenths=$(($2 * 10))
+    while kill -0 "$1" 2>/dev/null; do
+      [ "$tenths" -gt 0 ] || return 1
+      tenths=$((tenths - 1))
       sleep 0.1
     done
+    status=0
+    wait "$1" || status=$?
+  }
+
+  # The same, ending the process after the deadline with `status` "timeout".
+  wait_for_exit() {
+    wait_for_end "$1" "$2" && return
     kill "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
     status=timeout
   }
 
-  # Starts the saver with a switch, dismisses the box of the given caption
-  # with Return and expects exit code 0. With a fourth argument, a window of
-  # that title must cover the screen while the box is up.
+  # Starts the saver (the command in the remaining arguments), dismisses the
+  # box of the given caption with Return and expects exit code 0. With
+  # `behind` set, a window of that title must cover the screen while the box
+  # is up.
   box_then_exit() {
-    local switch=$1 caption=$2 label=$3 behind=${4:-} id id_behind pid screen size
-    wine "$saver" "$switch" </dev/null &
+    local caption=$1 label=$2 behind=$3 id pid screen size
+    shift 3
+    "$@" </dev/null &
     pid=$!
-    if ! id=$(wait_for_window "$caption" 60); then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-      report 1 "$label: no box titled '$caption' appeared"
+    if ! wait_for_window '^lumora\.scr$' "$caption" 60 "$pid"; then
+      wait_for_exit "$pid" 0
+      report 1 "$label: no box titled '$caption' appeared (exit $status)"
       return
     fi
+    id=$window
     sleep 0.5
     if [ -n "$behind" ]; then
       screen=$(xdotool getdisplaygeometry | tr ' ' x)
       size=none
-      if id_behind=$(wait_for_window "$behind" 1); then
-        size=$(xdotool getwindowgeometry "$id_behind" | sed -n -E 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p')
+      if wait_for_window '^lumora\.scr$' "$behind" 1; then
+        size=$(xdotool getwindowgeometry "$window" | sed -n -E 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p')
       fi
       [ "$size" = "$screen" ]
       report $? "$label: window titled '$behind' behind the box is $size, the screen $screen"
@@ -81,7 +119,7 @@ run_checks() {
   }
 
   # The configure box has an empty caption, so its window has an empty title.
-  box_then_exit /c "" '"/c"'
+  box_then_exit "" '"/c"' "" wine "$saver" /c
 
   start=$(date +%s)
   wine "$saver" /p 1234 </dev/null &
@@ -90,15 +128,158 @@ run_checks() {
   [ "$status" = 0 ] && [ "$windows" = 0 ]
   report $? "\"/p 1234\": exit $status after $(($(date +%s) - start)) s, $windows windows shown"
 
-  box_then_exit /s Error '"/s" without GL_ATI_envmap_bumpmap' Lumora
+  box_then_exit Error '"/s" without GL_ATI_envmap_bumpmap' Lumora wine "$saver" /s
+
+  command_line_checks "$saver" "$tools" "$work"
+  past_the_gate "$saver" "$tools" "$recorded_saver" "$work"
 
   wineserver -k 2>/dev/null || true
   return "$failures"
 }
 
+# What WinMain receives: the saver's own entry (platform/win32) in a probe
+# that writes its text to a file, started with each whole command line of the
+# command-line unit test (tests/platform/posix) and the same expected text.
+# Then the real saver with the two forms the start-up code of MinGW-w64 gets
+# wrong, which must reach the saver (its "Error" box on Wine's OpenGL).
+command_line_checks() {
+  local saver=$1 tools=$2 work=$3
+  local launcher=$tools/run_with_command_line.exe probe text got bad=() entry line want
+  probe=$(winepath -w "$tools/command_line_probe.exe")
+  text=$work/probe-text
+  # command line | text WinMain must receive (with the escapes of printf %b)
+  local cases=(
+    '"C:\\Program Files\\lumora.scr" /s|/s'
+    'lumora.scr     /s|/s'
+    'lumora.scr\t \t/s|/s'
+    'lumora.scr /s |/s '
+    '"lumora.scr /s|'
+    '"lumora"/s|/s'
+    'lumora|'
+    '|'
+    'C:\\Users\\J\xc3\xb6rg\\lumora.scr /s|/s'
+    '   /s|/s'
+    'lumora.scr /c:1234|/c:1234'
+    'lumora.scr /p 1234|/p 1234'
+  )
+  for entry in "${cases[@]}"; do
+    line=$(printf '%b' "${entry%%|*}")
+    want=$(printf '%b.' "${entry#*|}")
+    want=${want%.}
+    rm -f "$text"
+    LUMORA_PROBE_OUTPUT=$(winepath -w "$text") wine "$launcher" "$probe" "$(hex "$line")" \
+      </dev/null >/dev/null 2>&1 || true
+    got="<nothing>"
+    [ -f "$text" ] && got=$(cat "$text"; printf .) && got=${got%.}
+    if [ "$got" != "$want" ]; then
+      bad+=("'$(shown "$line")' gave '$(shown "$got")', not '$(shown "$want")'")
+    fi
+  done
+  [ ${#bad[@]} = 0 ]
+  report $? "command line: WinMain receives the text after the program name in all ${#cases[@]} forms"
+  for line in "${bad[@]}"; do echo "     $line"; done
+
+  local app
+  app=$(winepath -w "$saver")
+  line='"lumora.scr"/s'
+  box_then_exit Error "'$line' (a quoted name, no blank) runs the saver" "" \
+    wine "$launcher" "$app" "$(hex "$line")"
+  line=$(printf '%b' 'C:\\Users\\J\xc3\xb6rg\\lumora.scr /s')
+  box_then_exit Error "'$(shown "$line")' (bytes above 127 in the name) runs the saver" "" \
+    wine "$launcher" "$app" "$(hex "$line")"
+}
+
+# How many frames a recording holds.
+recorded_frames() {
+  grep -c '^wglSwapBuffers ' "$1" 2>/dev/null || true
+}
+
+# Runs one saver with the recording driver until it has drawn three frames,
+# then ends it with a key. $1: the recording, $2: X class instance of its
+# window, $3: label, then the command. Sets `status` to its exit code.
+record_saver() {
+  local recording=$1 instance=$2 label=$3 pid frames
+  shift 3
+  rm -f "$recording"
+  "$@" </dev/null >"$recording.out" 2>&1 &
+  pid=$!
+  frames=0
+  for _ in $(seq 600); do
+    frames=$(recorded_frames "$recording")
+    [ "${frames:-0}" -ge 3 ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ "${frames:-0}" -lt 3 ]; then
+    wait_for_exit "$pid" 1
+    report 1 "$label: ${frames:-0} frames drawn in 60 s (exit $status); its output:"
+    sed 's/^/     /' "$recording.out" | tail -n 20
+    status=none
+    return
+  fi
+  # The key goes to the saver's window. It is sent again while the saver
+  # runs, in case it came before the window had the input focus.
+  for _ in 1 2 3; do
+    if wait_for_window "$instance" Lumora 10 "$pid"; then
+      xdotool windowfocus --sync "$window" key Escape 2>/dev/null || xdotool key Escape
+    fi
+    wait_for_end "$pid" 10 && return
+  done
+  wait_for_exit "$pid" 0
+  report 1 "$label: still running 30 s after the first key"
+  status=none
+}
+
+# The saver past the gate: the Windows build under Wine with the recording
+# driver as its opengl32.dll and glu32.dll (a native override for this run
+# only), and the native build with the same driver linked in, both with the
+# same images; then the comparison of their start-up and first frame.
+past_the_gate() {
+  local saver=$1 tools=$2 recorded_saver=$3 work=$4
+  local label='"/s" past the gate' windows_dir=$work/windows native_dir=$work/native
+  local windows_status native_status result frames teardown
+
+  rm -rf "$windows_dir" "$native_dir"
+  mkdir -p "$windows_dir" "$native_dir"
+  cp "$saver" "$tools/opengl32.dll" "$tools/glu32.dll" "$windows_dir/"
+  cp -R "$(dirname "$saver")/Velantrix" "$windows_dir/"
+  cp "$recorded_saver" "$native_dir/lumora"
+  cp -R "$(dirname "$saver")/Velantrix" "$native_dir/"
+
+  record_saver "$native_dir/recording.txt" '^lumora$' "$label, native build" \
+    env LUMORA_GL_RECORDING="$native_dir/recording.txt" "$native_dir/lumora" /s
+  native_status=$status
+  record_saver "$windows_dir/recording.txt" '^lumora\.scr$' "$label, Windows build" \
+    env WINEDLLOVERRIDES="$WINEDLLOVERRIDES;opengl32,glu32=n" \
+    LUMORA_GL_RECORDING="$(winepath -w "$windows_dir/recording.txt")" \
+    wine "$windows_dir/lumora.scr" /s
+  windows_status=$status
+  if [ "$native_status" = none ] || [ "$windows_status" = none ]; then return; fi
+
+  # Frames after the third are only counted, in a note "# frames 4 to N ...".
+  frames=$(sed -n -E 's/^# frames [0-9]+ to ([0-9]+) .*/\1/p' "$windows_dir/recording.txt")
+  [ -n "$frames" ] || frames=$(recorded_frames "$windows_dir/recording.txt")
+  teardown=$(tail -n 1 "$windows_dir/recording.txt" | cut -d ' ' -f 1)
+  [ "$windows_status" = 0 ] && [ "$native_status" = 0 ] && [ "$teardown" = wglDeleteContext ]
+  report $? "$label: $frames frames drawn, ended by a key, last call $teardown, exit $windows_status (native build: exit $native_status)"
+
+  status=0
+  result=$(python3 "$root/tests/windows/compare_recordings.py" --names "native build,Windows build" \
+    "$native_dir/recording.txt" "$windows_dir/recording.txt") || status=$?
+  if [ "$status" = 0 ]; then
+    report 0 "$label: start-up and first frame equal the native build's ($(head -n 1 <<<"$result" | sed -E 's/.*\(([0-9]+) calls\).*/\1/') calls)"
+    tail -n +2 <<<"$result" | sed 's/^/     /'
+  else
+    report 1 "$label: the Windows build's start-up and first frame against the native build's:"
+    sed 's/^/     /' <<<"$result"
+    echo "     recordings: $native_dir/recording.txt, $windows_dir/recording.txt"
+  fi
+}
+
 if [ "${1:-}" = --under-x ]; then
   set +e
-  run_checks "$2"
+  shift
+  run_checks "$@"
   exit $?
 fi
 
@@ -123,6 +304,20 @@ fi
 scripts/build-windows.sh
 saver=$root/build-windows/lumora.scr
 
+# The programs of the checks: the Windows ones (tests/windows/wine) with the
+# saver's toolchain, and the native saver with the recording driver in a
+# native tree of its own. One build at a time, as for the saver.
+checks=$root/build-windows/wine-check
+jobs=${LUMORA_WINDOWS_JOBS:-$(nproc)}
+(
+  flock 9
+  cmake -S tests/windows/wine -B "$checks/tools" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
+  cmake --build "$checks/tools" --parallel "$jobs"
+  cmake -S . -B "$checks/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$checks/native" --parallel "$jobs" --target recorded_saver
+) 9>"$root/build-windows/.build-lock"
+
 # A private Wine prefix, made once. Without a window manager a managed
 # window waits about two seconds for one at every start, so Wine manages
 # none of its windows here.
@@ -138,4 +333,6 @@ if [ ! -f "$WINEPREFIX/unmanaged" ]; then
   touch "$WINEPREFIX/unmanaged"
 fi
 
-tests/support/with-xvfb.sh "$root/scripts/wine-check.sh" --under-x "$saver"
+mkdir -p "$checks/run"
+tests/support/with-xvfb.sh "$root/scripts/wine-check.sh" --under-x "$saver" "$checks/tools" \
+  "$checks/native/tests/windows/recorded_saver" "$checks/run"
