@@ -14,6 +14,9 @@ packages=(
   g++-mingw-w64-i686-win32 libz-mingw-w64-dev dpkg-dev
   libxrandr-dev libxfixes-dev libxtst-dev
   strace
+  libxdamage-dev
+  xscreensaver
+  zip file
 )
 
 missing=()

@@ -3,7 +3,21 @@
 # private X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-for bench in $(find build/bench -maxdepth 3 -type f -name '*_bench' -perm -u+x | sort); do
+
+# The pacing benchmark measures the saver beside GL hacks of xscreensaver.
+if ! dpkg-query -W -f='${Status}' xscreensaver-gl 2>/dev/null | grep -q 'install ok installed'; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "installing: xscreensaver-gl" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends xscreensaver-gl >/dev/null
+fi
+
+# In-process frame benchmarks time what a frame costs, so the layer does not
+# hold them to the display's rate; the pacing benchmark sets its own.
+export vblank_mode=0
+for bench in $(find build/bench -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort); do
   echo "== $bench"
   tests/support/with-xvfb.sh "$bench" "$@"
 done

@@ -5,10 +5,11 @@
 // what the driver stores (the bump texture environment of each unit and its
 // rotation matrix, since a driver without GL_ATI_envmap_bumpmap keeps
 // neither; the programs that emulate it; the extensions string the context
-// advertises), and the strings handed out. A context's record lives from its
-// first use until glXDestroyContext; the rest lasts the process. The driver's
-// functions, resolved once, stay with their resolvers (gl_driver.cpp,
-// gl_context_state.cpp): they are constants of the run, not state.
+// advertises; whether its stencil buffer is in use), and the strings handed
+// out. A context's record lives from its first use until glXDestroyContext;
+// the rest lasts the process. The driver's functions, resolved once, stay
+// with their resolvers (gl_driver.cpp, gl_context_state.cpp): they are
+// constants of the run, not state.
 
 #include <forward_list>
 #include <memory>
@@ -40,6 +41,10 @@ struct ContextState {
   // Between the layer's glBegin and glEnd, and whether glBegin bound a program.
   bool insideBeginEnd = false;
   bool programBound = false;
+  // Whether GL_STENCIL_TEST was ever enabled, and the stencil bits of the
+  // framebuffer (-1 until asked): see gl_depth_clear.cpp.
+  bool stencilTestUsed = false;
+  GLint stencilBits = -1;
 
   // What the context offers, worked out when first needed (the override
   // setting is read then); see gl_advertised_extensions.cpp.

@@ -165,6 +165,9 @@ LUMORA_WRAPPER void glEnd(void) {
 LUMORA_WRAPPER void glEnable(GLenum cap) {
   Driver().enable(cap);
   TrackTexture2D(cap, true);
+  if (cap == kGlStencilTest) {
+    if (ContextState* state = StateOutsideBeginEnd()) state->stencilTestUsed = true;
+  }
 }
 
 LUMORA_WRAPPER void glDisable(GLenum cap) {

@@ -29,6 +29,7 @@ struct ResolvedDriver {
     all &= Resolve(gl.texImage2D, "glTexImage2D");
     all &= Resolve(gl.getTexImage, "glGetTexImage");
     all &= Resolve(gl.getString, "glGetString");
+    all &= Resolve(gl.clear, "glClear");
     all &= Resolve(gl.getIntegerv, "glGetIntegerv");
     all &= Resolve(gl.getTexEnviv, "glGetTexEnviv");
     all &= Resolve(gl.createShader, "glCreateShader");

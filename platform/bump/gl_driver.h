@@ -17,6 +17,9 @@ constexpr GLenum kGlShort = 0x1402;
 constexpr GLenum kGlUnsignedShort = 0x1403;
 constexpr GLenum kGlInt = 0x1404;
 constexpr GLenum kGlUnsignedInt = 0x1405;
+constexpr GLbitfield kGlStencilBufferBit = 0x00000400;
+constexpr GLenum kGlStencilTest = 0x0B90;
+constexpr GLenum kGlStencilBits = 0x0D57;
 
 struct GlDriver {
   // Wrapped by the layer.
@@ -31,6 +34,7 @@ struct GlDriver {
                      const GLvoid* pixels);
   void (*getTexImage)(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels);
   const GLubyte* (*getString)(GLenum name);
+  void (*clear)(GLbitfield mask);
 
   // Used, not wrapped.
   void (*getIntegerv)(GLenum pname, GLint* params);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/glx/glx_state.h"
+#include "platform/glx/glx_swap_pacing.h"
 #include "platform/glx/pixel_format_match.h"
 #include "platform/win32.h"
 #include "platform/x11/glx_configs.h"
@@ -168,6 +169,6 @@ BOOL SwapBuffers(HDC hdc) {
   const X11Window* record = X11FindWindowOfDc(hdc);
   Display* display = X11OpenedDisplay();
   if (record == nullptr || display == nullptr || record->glxWindow == None) return FALSE;
-  glXSwapBuffers(display, record->glxWindow);
+  GlxSwapInStep(display, reinterpret_cast<uintptr_t>(hdc), record->window, record->glxWindow);
   return TRUE;
 }

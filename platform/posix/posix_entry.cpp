@@ -1,10 +1,18 @@
-// The process entry on POSIX hosts: hands WinMain the command-line text
-// Windows would, and returns its result as the exit code.
+// The process entry on POSIX hosts: reads the arguments of the Linux
+// screensaver daemons, then hands WinMain the command-line text Windows
+// would, and returns its result as the exit code.
 
+#include <errno.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/posix/posix_command_line.h"
+#include "platform/posix/posix_end_signals.h"
+#include "platform/posix/posix_saver_arguments.h"
 #include "platform/win32.h"
+#include "platform/x11/x11_host_window.h"
 
 namespace {
 
@@ -12,12 +20,95 @@ namespace {
 char moduleInstance;
 
 constexpr int kShowNormal = 1;
+constexpr int kUsageExitCode = 2;
+
+// Mesa's software driver starts a rasterizer thread per processor and wakes
+// every one of them for each frame; two draw a full-screen frame within a
+// 60 Hz period at a fraction of the processor time. The driver reads the
+// setting when it loads, so it is set before anything opens the display; a
+// value the user set stays, and other drivers ignore it.
+constexpr char kSoftwareRasterizerThreads[] = "2";
+constexpr int kBadHostExitCode = 1;
+
+int RunWinMain(std::string arguments) {
+  // WinMain takes writable text, as on Windows; it lives until WinMain returns.
+  return WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, &arguments[0], kShowNormal);
+}
+
+int UsageError(const SaverArguments& arguments) {
+  if (arguments.text.find("window-id") != std::string::npos) {
+    std::fprintf(stderr, "%s: %s needs a window id\n", program_invocation_short_name,
+                 arguments.text.c_str());
+  } else {
+    std::fprintf(stderr, "%s: unknown option \"%s\"\n", program_invocation_short_name,
+                 arguments.text.c_str());
+  }
+  std::fputs(SaverUsageText(), stderr);
+  return kUsageExitCode;
+}
+
+// One line naming where the window id came from and its value.
+bool ReportBadHost(const char* source, const char* value, const char* problem) {
+  std::fprintf(stderr, "%s: %s \"%s\" %s\n", program_invocation_short_name, source, value, problem);
+  return false;
+}
+
+// Chooses the host window of an embedded run: the window id given, else
+// $XSCREENSAVER_WINDOW, else the virtual root or the root.
+bool ChooseHost(const SaverArguments& arguments) {
+  const char* source = "--window-id";
+  const char* value = arguments.text.c_str();
+  if (arguments.run == SaverRun::kInRoot) {
+    source = "XSCREENSAVER_WINDOW";
+    value = std::getenv(source);
+    if (BlankOrMissing(value)) return X11ChooseRootHost() == X11HostChoice::kReady;
+  }
+  uint32_t id = 0;
+  switch (ReadWindowId(value, &id)) {
+    case WindowIdReading::kNotANumber:
+      return ReportBadHost(source, value, "is not a window id (hex with 0x, or decimal)");
+    case WindowIdReading::kOutOfRange:
+      return ReportBadHost(source, value, "is out of the range of window ids");
+    case WindowIdReading::kValid:
+      break;
+  }
+  switch (X11ChooseHostWindow(id)) {
+    case X11HostChoice::kReady:
+      return true;
+    case X11HostChoice::kNoDisplay:
+      return false;
+    case X11HostChoice::kNoSuchWindow:
+      return ReportBadHost(source, value, "names no window");
+    case X11HostChoice::kOtherScreen:
+      return ReportBadHost(source, value, "is on another screen than $DISPLAY names");
+    case X11HostChoice::kInputOnly:
+      return ReportBadHost(source, value, "is an input-only window");
+  }
+  return false;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string commandLine = FormWindowsCommandLine(argc, argv);
-  // WinMain takes writable text, as on Windows; it lives until WinMain returns.
-  LPSTR arguments = &commandLine[0] + (SkipProgramName(commandLine.c_str()) - commandLine.c_str());
-  return WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, arguments, kShowNormal);
+  setenv("LP_NUM_THREADS", kSoftwareRasterizerThreads, 0);
+  const SaverArguments arguments = ReadSaverArguments(argc, argv);
+  switch (arguments.run) {
+    case SaverRun::kHelp:
+      std::fputs(SaverUsageText(), stdout);
+      return 0;
+    case SaverRun::kUsageError:
+      return UsageError(arguments);
+    case SaverRun::kInRoot:
+    case SaverRun::kInWindow:
+      if (!ChooseHost(arguments)) return kBadHostExitCode;
+      InstallEndSignals();
+      // The system runs exactly as under /s; the layer puts its window in
+      // the host.
+      return RunWinMain("/s");
+    case SaverRun::kWindows:
+      break;
+  }
+  InstallEndSignals();
+  const std::string commandLine = FormWindowsCommandLine(argc, argv);
+  return RunWinMain(SkipProgramName(commandLine.c_str()));
 }

@@ -5,18 +5,47 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
+#include <errno.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/posix/posix_end_signals.h"
+
 namespace {
 
+// In an embedded run the host's owner may destroy the host, and the saver
+// window with it, at any moment: the requests already on their way then fail
+// on those windows. Such an error is no fault of the saver; it means the host
+// has gone.
+bool ErrorOfLostHost(const XErrorEvent& error) {
+  if (x11Layer.hostWindow == None) return false;
+  const bool missingResource =
+      error.error_code == BadWindow || error.error_code == BadDrawable || error.error_code >= 128;
+  if (!missingResource) return false;
+  // Once the host is known to be gone, so are the saver's windows in it,
+  // including those whose records the teardown has already dropped.
+  if (x11Layer.hostLost || error.resourceid == x11Layer.hostWindow) return true;
+  for (const auto& entry : x11Layer.windows) {
+    const X11Window& window = entry.second;
+    if (window.inHost && (error.resourceid == window.window ||
+                          (window.glxWindow != None && error.resourceid == window.glxWindow))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int ReportOrTrapError(Display* failing, XErrorEvent* error) {
+  const bool lostHost = ErrorOfLostHost(*error);
+  if (lostHost) x11Layer.hostLost = true;
   if (x11Layer.errorTrapActive) {
     if (x11Layer.trappedError == 0) x11Layer.trappedError = error->error_code;
     return 0;
   }
+  if (lostHost) return 0;
   // Xlib's own handler would end the process; a stray error is reported and
   // the run goes on.
   char text[128];
@@ -24,6 +53,16 @@ int ReportOrTrapError(Display* failing, XErrorEvent* error) {
   std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, error->request_code,
                error->minor_code);
   return 0;
+}
+
+// Xlib's own handler for a lost connection prints several lines; one says it.
+// The process ends at once, without running the exit handlers of libraries
+// that would talk to the server that is gone.
+int ReportLostServer(Display* lost) {
+  std::fprintf(stderr, "%s: lost the connection to the X server \"%s\"\n",
+               program_invocation_short_name, DisplayString(lost));
+  std::fflush(stderr);
+  _exit(1);
 }
 
 // Alt is whichever modifier carries the Alt_L or Alt_R key; Mod1 on nearly
@@ -108,6 +147,7 @@ Display* X11Display() {
     return nullptr;
   }
   XSetErrorHandler(ReportOrTrapError);
+  XSetIOErrorHandler(ReportLostServer);
   x11Layer.altMask = FindAltMask(display);
   return display;
 }
@@ -152,8 +192,11 @@ void X11WaitForEvents(int timeoutMilliseconds) {
   Display* display = x11Layer.display;
   if (display == nullptr) return;
   if (XEventsQueued(display, QueuedAfterFlush) > 0) return;
-  pollfd connection = {};
-  connection.fd = ConnectionNumber(display);
-  connection.events = POLLIN;
-  poll(&connection, 1, timeoutMilliseconds);
+  // An end signal wakes the wait too, so that a modal loop sees it at once.
+  pollfd sources[2] = {};
+  sources[0].fd = ConnectionNumber(display);
+  sources[0].events = POLLIN;
+  sources[1].fd = EndSignalDescriptor();
+  sources[1].events = POLLIN;
+  poll(sources, sources[1].fd >= 0 ? 2 : 1, timeoutMilliseconds);
 }

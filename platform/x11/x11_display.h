@@ -9,7 +9,8 @@
 #include "platform/x11/x11_state.h"
 
 // The display named by $DISPLAY, opened on first use; null when there is none
-// (the reason is written to standard error once).
+// (the reason is written to standard error once). Losing the connection later
+// ends the process with one line on standard error.
 Display* X11Display();
 // The display if it has been opened already, without trying to open it.
 Display* X11OpenedDisplay();
@@ -29,6 +30,7 @@ Atom X11Atom(const char* name);
 void X11BeginErrorTrap();
 int X11EndErrorTrap();
 
-// Blocks until the X connection has something to read, or until
-// `timeoutMilliseconds` have passed (a negative value waits as long as needed).
+// Blocks until the X connection has something to read, an end signal has
+// arrived, or `timeoutMilliseconds` have passed (a negative value waits as
+// long as needed).
 void X11WaitForEvents(int timeoutMilliseconds);

@@ -12,6 +12,7 @@
 #include "platform/win32.h"
 #include "platform/x11/message_queue.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_host_window.h"
 #include "platform/x11/x11_state.h"
 #include "platform/x11/x11_window.h"
 
@@ -182,11 +183,24 @@ void TranslateConfigure(X11Window& window, const XConfigureEvent& event) {
   Queue(window.hwnd, WM_SIZE, SIZE_RESTORED, PackPoint(event.width, event.height));
 }
 
+// A window that another client destroyed (in an embedded run, the host
+// with its children) can only be closed; in a host, the run ends with it.
+void TranslateDestroyed(X11Window& window, const XDestroyWindowEvent& event) {
+  if (event.window != window.window || window.destroying || window.destroyedElsewhere) return;
+  window.destroyedElsewhere = true;
+  if (window.inHost) {
+    x11Layer.hostLost = true;
+    return;
+  }
+  x11Layer.messageQueue.Post(X11MakeMessage(window.hwnd, WM_CLOSE, 0, 0));
+}
+
 void Translate(XEvent& event) {
   if (event.type == MappingNotify) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
+  if (X11TakeHostEvent(event)) return;
   X11Window* window = X11FindWindowOfX(event.xany.window);
   if (window == nullptr) return;
   // A window under a modal box takes no input, as a disabled window.
@@ -200,7 +214,9 @@ void Translate(XEvent& event) {
   } else if (event.type == MotionNotify) {
     TrackPointer(event.xmotion.x_root, event.xmotion.y_root);
   }
-  if (input && window->disabled) return;
+  // A window in a host selects no input; should any arrive, it is not the
+  // saver's to act on.
+  if (input && (window->disabled || window->inHost)) return;
 
   switch (event.type) {
     case KeyPress:
@@ -217,6 +233,9 @@ void Translate(XEvent& event) {
       return;
     case ConfigureNotify:
       TranslateConfigure(*window, event.xconfigure);
+      return;
+    case DestroyNotify:
+      TranslateDestroyed(*window, event.xdestroywindow);
       return;
     case Expose:
       if (event.xexpose.count == 0 && !x11Layer.messageQueue.Contains(window->hwnd, kWmPaint)) {

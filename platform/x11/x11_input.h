@@ -1,7 +1,8 @@
 #pragma once
 
-// X events into Win32 messages, and the Win32 numbers the layer's own code
-// needs beyond those the system uses.
+// X events into Win32 messages (and, for an embedded run, the host window's
+// size changes and the end of windows another program destroyed), and the
+// Win32 numbers the layer's own code needs beyond those the system uses.
 
 #include "platform/posix_win32_types.h"
 

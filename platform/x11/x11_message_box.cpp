@@ -1,10 +1,11 @@
 // MessageBoxA as a modal X11 dialog: the text in lines, the caption as the
 // title, one OK button. Return, Space, Escape, a click on OK or the window
 // manager's close button dismiss it; meanwhile the thread's messages are
-// dispatched. Tests and tools find the dialog by its WM_CLASS instance name
-// "lumora-message-box" and read its text from the _LUMORA_MESSAGE_TEXT
-// property and the OK button's rectangle (x, y, width, height in the dialog)
-// from _LUMORA_OK_BUTTON.
+// dispatched. In an embedded run, and without a display, the caption and the
+// text go to standard error instead. Tests and tools find the dialog by its
+// WM_CLASS instance name "lumora-message-box" and read its text from the
+// _LUMORA_MESSAGE_TEXT property and the OK button's rectangle (x, y, width,
+// height in the dialog) from _LUMORA_OK_BUTTON.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,6 +20,7 @@
 #include "platform/win32.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_host_window.h"
 #include "platform/x11/x11_input.h"
 #include "platform/x11/x11_state.h"
 #include "platform/x11/x11_window.h"
@@ -242,7 +244,11 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
   // Win32's title for a box without a caption.
   const char* caption = lpCaption != nullptr ? lpCaption : "Error";
   Display* display = X11Display();
-  if (display == nullptr) {
+  // Inside a host window nobody could dismiss a box (a locker holds the
+  // input), so the text goes where the daemons log their savers' output.
+  // Once the host has gone, it would speak only of what the loss caused.
+  if (display == nullptr || X11Embedded()) {
+    if (x11Layer.hostLost) return IDOK;
     if (*caption != '\0') std::fprintf(stderr, "%s\n", caption);
     std::fprintf(stderr, "%s\n", text);
     return IDOK;

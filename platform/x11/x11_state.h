@@ -2,12 +2,12 @@
 
 // Everything the X11 backend keeps for the run, in one record: the connection
 // and what it knows about the screen, the GLX visual of the windows, the
-// window classes and windows, the cursor, the keyboard, the open message
-// boxes and the thread's message queue. The connection opens on first use
-// (X11Display) and lasts until the process ends; nothing in it outlives the
-// process, so there is no close step. The record's types live here too, so
-// that every file of the backend can include this header and nothing else
-// of another file's.
+// window classes and windows, the cursor, the keyboard, the host window of
+// an embedded run, the open message boxes and the thread's message queue.
+// The connection opens on first use (X11Display) and lasts until the process
+// ends; nothing in it outlives the process, so there is no close step. The
+// record's types live here too, so that every file of the backend can
+// include this header and nothing else of another file's.
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -67,6 +67,14 @@ struct X11Window {
   // Set while a modal message box is open over it: input is not delivered.
   bool disabled = false;
   bool destroying = false;
+  // The X window was destroyed by another client (the host, in an embedded
+  // run): nothing may be asked of it any more.
+  bool destroyedElsewhere = false;
+  // Made inside the host window of an embedded run: it fills the host, takes
+  // no input and no grabs, and shows the host's cursor.
+  bool inHost = false;
+  // An end signal has asked it to close (x11_messages.cpp).
+  bool closeRequestedByEnd = false;
   Cursor classCursor = None;
 
   // Device context: one per window, counted while handed out.
@@ -117,6 +125,23 @@ struct X11State {
   // Alt was pressed with no other key since.
   bool keysDown[256] = {};
   bool altAlone = false;
+
+  // Ending the run: an end signal has arrived (x11_messages.cpp).
+  bool endRequested = false;
+
+  // The host window of an embedded run (x11_host_window.cpp), None in other
+  // runs; whether it is the root or the virtual root; the saver window made
+  // inside it; and whether the host has gone (destroyed, or its windows
+  // refused) and the saver window has been asked to close for it.
+  Window hostWindow = None;
+  bool hostIsRoot = false;
+  HWND windowInHost = nullptr;
+  bool hostLost = false;
+  bool hostLossClosed = false;
+
+  // Xlib's own XGetGeometry, found once (x11_geometry_query.cpp).
+  Status (*xlibGeometryQuery)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*,
+                              unsigned*, unsigned*) = nullptr;
 
   // Boxes open at once: one inside another's dispatching is possible.
   std::vector<X11MessageBox*> openBoxes;

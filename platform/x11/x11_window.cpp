@@ -21,9 +21,16 @@
 #include "platform/x11/message_queue.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/x11_host_window.h"
 #include "platform/x11/x11_state.h"
 
 namespace {
+
+// Whether the X window is known to be gone: destroyed by another client, or
+// in a host that has gone, whose children went with it.
+bool XWindowGone(const X11Window& record) {
+  return record.destroyedElsewhere || (record.inHost && x11Layer.hostLost);
+}
 
 // The stock brushes as tokens, with the grey each one fills with; the
 // system asks only for the white one.
@@ -101,20 +108,28 @@ void DescribeToWindowManager(Display* display, const X11Window& record,
   if (const X11Window* owner = X11FindWindow(options.owner)) {
     XSetTransientForHint(display, window, owner->window);
   }
+  // Drawn over the whole root, the saver is the desktop: a window manager
+  // keeps it below everything and leaves it unframed.
+  if (record.inHost && x11Layer.hostIsRoot) {
+    const Atom desktop = X11Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    XChangeProperty(display, window, X11Atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&desktop), 1);
+  }
   // Windows places a window where it is asked to.
   XSizeHints hints = {};
   hints.flags = USPosition | USSize;
   hints.x = rootX;
   hints.y = rootY;
-  hints.width = std::max(1, options.width);
-  hints.height = std::max(1, options.height);
+  hints.width = std::max(1, record.width);
+  hints.height = std::max(1, record.height);
   XSetWMNormalHints(display, window, &hints);
 }
 
 void WaitUntilMapped(Display* display, Window window) {
   // A window manager may take a moment; a window that never shows is given up
-  // on after two seconds rather than hanging the program.
-  for (int waited = 0; waited < 2000; waited += 20) {
+  // on after two seconds rather than hanging the program, and one whose host
+  // has gone at once.
+  for (int waited = 0; waited < 2000 && !x11Layer.hostLost; waited += 20) {
     XEvent event;
     if (XCheckTypedWindowEvent(display, window, MapNotify, &event)) return;
     X11WaitForEvents(20);
@@ -148,8 +163,11 @@ bool Grab(Display* display, Window window) {
 }
 
 // The class cursor, or none at all while Win32's display counter is below 0.
+// A window in a host shows the host's cursor, whatever the counter says: the
+// host decides whether the pointer shows.
 void ApplyCursor(Display* display, const X11Window& record) {
-  const Cursor cursor = X11CursorToShow(record.classCursor);
+  if (XWindowGone(record)) return;
+  const Cursor cursor = record.inHost ? None : X11CursorToShow(record.classCursor);
   if (cursor == None) {
     XUndefineCursor(display, record.window);
   } else {
@@ -216,6 +234,9 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
   options.cursor = X11CursorOfHandle(windowClass->cursor);
   options.instanceName = program_invocation_short_name;
   options.className = windowClass->name;
+  // In an embedded run the full-screen popup is the saver window, and goes
+  // into the host.
+  options.inHost = options.popup && hWndParent == nullptr && X11Embedded();
   return X11CreateWindow(options);
 }
 
@@ -224,17 +245,33 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
   if (display == nullptr || options.procedure == nullptr) return nullptr;
   const X11WindowVisual& visual = X11WindowVisualOf(display);
   const X11Monitor monitor = X11PrimaryMonitor();
-  const int rootX = monitor.x + options.x;
-  const int rootY = monitor.y + options.y;
+  int rootX = monitor.x + options.x;
+  int rootY = monitor.y + options.y;
+  int width = options.width;
+  int height = options.height;
+  Window parent = DefaultRootWindow(display);
+  const bool inHost = options.inHost && X11HostPlacement(&parent, &width, &height);
+  if (inHost) {
+    rootX = 0;
+    rootY = 0;
+  }
 
   XSetWindowAttributes attributes = {};
   unsigned long mask = CWColormap | CWBorderPixel | CWEventMask | CWOverrideRedirect;
   attributes.colormap = visual.colormap;
   attributes.border_pixel = 0;
-  attributes.override_redirect = options.popup ? True : False;
+  attributes.override_redirect = options.popup && !inHost ? True : False;
   attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | StructureNotifyMask | ExposureMask;
-  if (options.hasBackground) {
+  if (inHost) {
+    // No input is selected, so that keys, buttons and motion over the saver
+    // reach the host as if the saver were not there; nothing the user does
+    // can end the run. No background either: the host's picture stays until
+    // the first frame covers it.
+    attributes.event_mask = StructureNotifyMask | ExposureMask;
+    attributes.background_pixmap = None;
+    mask |= CWBackPixmap;
+  } else if (options.hasBackground) {
     attributes.background_pixel = PixelOf(visual.visual, options.background);
     mask |= CWBackPixel;
   } else {
@@ -242,10 +279,10 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
     mask |= CWBackPixmap;
   }
   // X has no empty windows; a zero size still reports zero in WM_SIZE.
-  const Window window = XCreateWindow(display, DefaultRootWindow(display), rootX, rootY,
-                                      static_cast<unsigned>(std::max(1, options.width)),
-                                      static_cast<unsigned>(std::max(1, options.height)), 0,
-                                      visual.depth, InputOutput, visual.visual, mask, &attributes);
+  const Window window =
+      XCreateWindow(display, parent, rootX, rootY, static_cast<unsigned>(std::max(1, width)),
+                    static_cast<unsigned>(std::max(1, height)), 0, visual.depth, InputOutput,
+                    visual.visual, mask, &attributes);
   if (window == None) return nullptr;
 
   const HWND hwnd = reinterpret_cast<HWND>(x11Layer.nextHandle);
@@ -255,13 +292,16 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
   record.window = window;
   record.procedure = options.procedure;
   record.owner = options.owner;
-  record.width = options.width;
-  record.height = options.height;
+  record.width = width;
+  record.height = height;
   record.popup = options.popup;
-  record.fullScreen = options.popup && rootX <= monitor.x && rootY <= monitor.y &&
-                      rootX + options.width >= monitor.x + monitor.width &&
-                      rootY + options.height >= monitor.y + monitor.height;
+  record.inHost = inHost;
+  // In an embedded run the host's owner holds the input: no window grabs.
+  record.fullScreen = !X11Embedded() && options.popup && rootX <= monitor.x && rootY <= monitor.y &&
+                      rootX + width >= monitor.x + monitor.width &&
+                      rootY + height >= monitor.y + monitor.height;
   record.classCursor = options.cursor;
+  if (inHost) X11AdoptWindowInHost(hwnd);
   DescribeToWindowManager(display, record, options, rootX, rootY);
   ApplyCursor(display, record);
 
@@ -293,16 +333,25 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   }
   if (record->visible) return wasVisible;
   const Window window = record->window;
-  XMapRaised(display, window);
+  const bool inHost = record->inHost;
+  // A window in a host keeps its place among the host's children and leaves
+  // the keyboard focus to the host's owner.
+  if (inHost) {
+    XMapWindow(display, window);
+  } else {
+    XMapRaised(display, window);
+  }
   WaitUntilMapped(display, window);
   record = X11FindWindow(hWnd);
   if (record == nullptr) return wasVisible;
   record->visible = true;
-  // Showing activates the window; without a window manager nobody else
-  // would give it the keyboard focus.
-  X11BeginErrorTrap();
-  XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  X11EndErrorTrap();
+  if (!inHost) {
+    // Showing activates the window; without a window manager nobody else
+    // would give it the keyboard focus.
+    X11BeginErrorTrap();
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    X11EndErrorTrap();
+  }
   if (record->fullScreen) X11TakeGrabs(hWnd);
   XFlush(display);
   return wasVisible;
@@ -331,10 +380,11 @@ BOOL DestroyWindow(HWND hWnd) {
       if (glXGetCurrentDrawable() == record->glxWindow) {
         glXMakeContextCurrent(display, None, None, nullptr);
       }
-      glXDestroyWindow(display, record->glxWindow);
+      // The server freed the GLX window with its X window.
+      if (!XWindowGone(*record)) glXDestroyWindow(display, record->glxWindow);
     }
     ReleaseGrabs(display, *record);
-    XDestroyWindow(display, record->window);
+    if (!XWindowGone(*record)) XDestroyWindow(display, record->window);
     XFlush(display);
   }
   x11Layer.messageQueue.DiscardWindow(hWnd);

@@ -29,6 +29,9 @@ struct X11WindowOptions {
   // WM_CLASS: instance and class name.
   std::string instanceName;
   std::string className;
+  // Made inside the host window of an embedded run, filling it; position and
+  // size are then the host's.
+  bool inHost = false;
 };
 
 // Makes the window and delivers WM_CREATE and then WM_SIZE to its procedure

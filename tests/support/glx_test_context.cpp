@@ -6,16 +6,16 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-GlxTestContext::GlxTestContext(int width, int height) {
+GlxTestContext::GlxTestContext(int width, int height, int stencilBits) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     error_ = "cannot open the X display named by DISPLAY";
     return;
   }
   display_ = display;
-  int attributes[] = {GLX_RGBA, GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8,  GLX_BLUE_SIZE,
-                      8,        GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER,
-                      None};
+  int attributes[] = {GLX_RGBA,    GLX_RED_SIZE,     8,   GLX_GREEN_SIZE, 8,  GLX_BLUE_SIZE,
+                      8,           GLX_ALPHA_SIZE,   8,   GLX_DEPTH_SIZE, 16, GLX_STENCIL_SIZE,
+                      stencilBits, GLX_DOUBLEBUFFER, None};
   XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
   if (visual == nullptr) {
     error_ = "no RGBA double-buffered GLX visual with depth";

@@ -3,12 +3,12 @@
 // A real OpenGL context on the X display named by $DISPLAY, for tests that
 // need Mesa's own results (run them under with-xvfb.sh). The context is a
 // compatibility one made current on a small window of its own, with an RGBA,
-// depth and double-buffered visual. This header names no X or GLX type, so a
-// test can include it beside platform/gl.h.
+// depth and double-buffered visual, and a stencil buffer when asked for. This header names no X or
+// GLX type, so a test can include it beside platform/gl.h.
 
 class GlxTestContext {
  public:
-  GlxTestContext(int width = 64, int height = 64);
+  GlxTestContext(int width = 64, int height = 64, int stencilBits = 0);
   ~GlxTestContext();
   GlxTestContext(const GlxTestContext&) = delete;
   GlxTestContext& operator=(const GlxTestContext&) = delete;

@@ -1,0 +1,213 @@
+// The saver as a user's machine runs it: the real executable, paced, full
+// screen on a private Xvfb at 1920x1080, for some seconds. Each program is
+// measured from outside, the same way: frames as the X server sees them drawn
+// (DAMAGE on the root window), processor time from /proc/<pid>/stat, over the
+// same stretch of wall-clock time after a second of warm-up. Beside the
+// saver, in the same run and on the same server: the same window clearing
+// and swapping only (the empty frame), the saver unpaced (vblank_mode=0), and
+// gears and mirrorblob from xscreensaver-gl with their default settings,
+// drawing on the root window.
+//
+// Usage: saver_pacing_bench [SECONDS]   (default 5, or $LUMORA_BENCH_SECONDS)
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/damage_frame_counter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kScreen[] = "1920x1080x24";
+const char kXscreensaverHacks[] = "/usr/libexec/xscreensaver/";
+
+struct Program {
+  std::string name;
+  std::vector<std::string> argv;
+  // "NAME=VALUE" added to the environment; vblank_mode is cleared otherwise.
+  std::vector<std::string> environment;
+};
+
+struct Figures {
+  bool measured = false;
+  double seconds = 0.0;
+  double frames = 0.0;
+  double coreSeconds = 0.0;
+  double Fps() const { return frames / seconds; }
+  double Cores() const { return coreSeconds / seconds; }
+  double CoreSecondsPerFrame() const { return frames > 0 ? coreSeconds / frames : 0.0; }
+};
+
+// Starts Xvfb on a display number it picks itself; the number, or "" on failure.
+std::string StartServer(pid_t* server) {
+  int numberPipe[2];
+  if (pipe(numberPipe) != 0) return "";
+  *server = fork();
+  if (*server == 0) {
+    close(numberPipe[0]);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 2);
+    const std::string fd = std::to_string(numberPipe[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", kScreen, "-nolisten", "tcp",
+           "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(numberPipe[1]);
+  std::string number;
+  char c = 0;
+  while (read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
+  close(numberPipe[0]);
+  return number;
+}
+
+pid_t Spawn(const Program& program) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    unsetenv("vblank_mode");
+    for (const std::string& setting : program.environment) {
+      const size_t equals = setting.find('=');
+      setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    std::vector<char*> args;
+    for (const std::string& arg : program.argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+// User and system time of every thread of the process, in seconds.
+double CoreSecondsOf(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Fields after the command name, which is in parentheses and may hold blanks.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0.0;
+  // utime and stime are fields 14 and 15; the state (field 3) comes first here.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Whether the child is still running; one that ended is left unreaped, so
+// that its id stays its own until Measure waits for it.
+bool Alive(pid_t pid) {
+  siginfo_t info = {};
+  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+  return info.si_pid == 0;
+}
+
+double LoadAverage() {
+  double load = 0.0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+Figures Measure(const Program& program, int seconds) {
+  Figures figures;
+  DamageFrameCounter counter;
+  if (!counter.IsOpen()) return figures;
+  const pid_t pid = Spawn(program);
+  // Until the first frame, with a generous deadline for a loaded machine.
+  bool drawing = false;
+  for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
+       !drawing && Clock::now() < end && Alive(pid);) {
+    drawing = counter.CountFor(100) > 0;
+  }
+  if (drawing) {
+    counter.CountFor(1000);  // warm-up: shader compilation, first-frame work
+    const double cpuBefore = CoreSecondsOf(pid);
+    const Clock::time_point start = Clock::now();
+    figures.frames = static_cast<double>(counter.CountFor(seconds * 1000));
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.coreSeconds = CoreSecondsOf(pid) - cpuBefore;
+    figures.measured = Alive(pid);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 5;
+  if (const char* setting = std::getenv("LUMORA_BENCH_SECONDS")) seconds = std::atoi(setting);
+  // Google Benchmark's flags, which the benchmark script passes to all, are no concern here.
+  if (argc > 1 && argv[1][0] != '-') seconds = std::atoi(argv[1]);
+  if (seconds < 1) seconds = 1;
+
+  pid_t server = -1;
+  const std::string number = StartServer(&server);
+  if (number.empty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+
+  const std::string gears = std::string(kXscreensaverHacks) + "gears";
+  const std::string mirrorblob = std::string(kXscreensaverHacks) + "mirrorblob";
+  const std::vector<Program> programs = {
+      {"lumora /s", {LUMORA_EXECUTABLE, "/s"}, {}},
+      {"empty frame", {LUMORA_EMPTY_FRAME, "/s"}, {}},
+      {"lumora /s, vblank_mode=0", {LUMORA_EXECUTABLE, "/s"}, {"vblank_mode=0"}},
+      {"gears -root", {gears, "-root"}, {}},
+      {"mirrorblob -root", {mirrorblob, "-root"}, {}},
+  };
+  std::printf("%d s each on Xvfb %s, llvmpipe; %ld processors, load average %.1f\n", seconds,
+              kScreen, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
+  std::printf("%-26s %8s %7s %14s %9s %9s\n", "program", "fps", "cores", "core-s/frame", "x empty",
+              "x gears");
+  std::vector<Figures> results;
+  for (const Program& program : programs) {
+    results.push_back(access(program.argv[0].c_str(), X_OK) == 0 ? Measure(program, seconds)
+                                                                 : Figures{});
+  }
+  const Figures& empty = results[1];
+  const Figures& reference = results[3];
+  for (size_t i = 0; i < programs.size(); ++i) {
+    const Figures& f = results[i];
+    if (!f.measured) {
+      const bool installed = access(programs[i].argv[0].c_str(), X_OK) == 0;
+      std::printf("%-26s (%s %s)\n", programs[i].name.c_str(),
+                  installed ? "did not draw:" : "not installed:", programs[i].argv[0].c_str());
+      continue;
+    }
+    char overEmpty[16] = "-";
+    char overGears[16] = "-";
+    if (empty.measured && empty.CoreSecondsPerFrame() > 0) {
+      std::snprintf(overEmpty, sizeof overEmpty, "%.2f",
+                    f.CoreSecondsPerFrame() / empty.CoreSecondsPerFrame());
+    }
+    if (reference.measured && reference.CoreSecondsPerFrame() > 0) {
+      std::snprintf(overGears, sizeof overGears, "%.2f",
+                    f.CoreSecondsPerFrame() / reference.CoreSecondsPerFrame());
+    }
+    std::printf("%-26s %8.1f %7.2f %14.4f %9s %9s\n", programs[i].name.c_str(), f.Fps(), f.Cores(),
+                f.CoreSecondsPerFrame(), overEmpty, overGears);
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  return 0;
+}

@@ -1,0 +1,147 @@
+// The daemons' arguments and window ids, read before the Windows command
+// line is formed.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_saver_arguments.h"
+#include "tests/support/quoted_text.h"
+
+namespace {
+
+struct ArgumentsCase {
+  std::vector<const char*> arguments;  // after the program name
+  SaverRun run;
+  const char* text;
+};
+
+void PrintTo(const ArgumentsCase& c, std::ostream* out) {
+  for (const char* argument : c.arguments) {
+    PrintQuoted(argument, out);
+    *out << ' ';
+  }
+}
+
+class ReadSaverArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(ReadSaverArgumentsTest, ChoosesTheRun) {
+  std::vector<const char*> argv = {"lumora"};
+  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const SaverArguments read = ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(read.run, GetParam().run);
+  EXPECT_EQ(read.text, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReadSaverArgumentsTest,
+    testing::Values(
+        // The Windows switches and anything else are WinMain's.
+        ArgumentsCase{{}, SaverRun::kWindows, ""}, ArgumentsCase{{"/s"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"-S"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"/c"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"/p", "1234"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"-"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"-help"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"-ROOT"}, SaverRun::kWindows, ""},
+        // The daemons' forms, with one dash or two.
+        ArgumentsCase{{"--root"}, SaverRun::kInRoot, ""},
+        ArgumentsCase{{"-root"}, SaverRun::kInRoot, ""},
+        ArgumentsCase{{"--window-id", "0x4000a8"}, SaverRun::kInWindow, "0x4000a8"},
+        ArgumentsCase{{"-window-id", "4194472"}, SaverRun::kInWindow, "4194472"},
+        ArgumentsCase{{"--window-id=0x4000a8"}, SaverRun::kInWindow, "0x4000a8"},
+        ArgumentsCase{{"-window-id=12"}, SaverRun::kInWindow, "12"},
+        // The value is taken as it is; it is judged later.
+        ArgumentsCase{{"--window-id", " x "}, SaverRun::kInWindow, " x "},
+        ArgumentsCase{{"--window-id", "--help"}, SaverRun::kInWindow, "--help"},
+        // A window id beats --root wherever it stands; the last one counts.
+        ArgumentsCase{{"--root", "--window-id", "7"}, SaverRun::kInWindow, "7"},
+        ArgumentsCase{{"-window-id", "7", "-root"}, SaverRun::kInWindow, "7"},
+        ArgumentsCase{{"-window-id", "7", "--window-id", "9"}, SaverRun::kInWindow, "9"},
+        // Other arguments beside the daemons' are ignored.
+        ArgumentsCase{{"--root", "/s"}, SaverRun::kInRoot, ""},
+        ArgumentsCase{{"-fps", "-root"}, SaverRun::kInRoot, ""},
+        // --help, and the first unknown double-dash argument, decide.
+        ArgumentsCase{{"--help"}, SaverRun::kHelp, ""},
+        ArgumentsCase{{"--root", "--help"}, SaverRun::kHelp, ""},
+        ArgumentsCase{{"--window-id", "5", "--help"}, SaverRun::kHelp, ""},
+        ArgumentsCase{{"--help", "--bogus"}, SaverRun::kHelp, ""},
+        ArgumentsCase{{"--bogus", "--help"}, SaverRun::kUsageError, "--bogus"},
+        ArgumentsCase{{"--"}, SaverRun::kUsageError, "--"},
+        ArgumentsCase{{"--ROOT"}, SaverRun::kUsageError, "--ROOT"},
+        ArgumentsCase{{"/s", "--roots"}, SaverRun::kUsageError, "--roots"},
+        // A window id without its value.
+        ArgumentsCase{{"--window-id"}, SaverRun::kUsageError, "--window-id"},
+        ArgumentsCase{{"--root", "-window-id"}, SaverRun::kUsageError, "-window-id"}));
+
+TEST(ReadSaverArgumentsEdgeTest, TakesMissingArgumentsAsEmpty) {
+  EXPECT_EQ(ReadSaverArguments(0, nullptr).run, SaverRun::kWindows);
+  const char* argv[] = {"lumora", nullptr, "--root"};
+  EXPECT_EQ(ReadSaverArguments(3, argv).run, SaverRun::kInRoot);
+}
+
+struct WindowIdCase {
+  const char* text;
+  WindowIdReading reading;
+  uint32_t id;
+};
+
+void PrintTo(const WindowIdCase& c, std::ostream* out) {
+  PrintQuoted(c.text, out);
+}
+
+class ReadWindowIdTest : public testing::TestWithParam<WindowIdCase> {};
+
+TEST_P(ReadWindowIdTest, ReadsHexAndDecimalWithBlanksAround) {
+  uint32_t id = 0xdeadbeef;
+  EXPECT_EQ(ReadWindowId(GetParam().text, &id), GetParam().reading);
+  // Only a valid id is written.
+  EXPECT_EQ(id, GetParam().reading == WindowIdReading::kValid ? GetParam().id : 0xdeadbeef);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReadWindowIdTest,
+    testing::Values(WindowIdCase{"0x4000a8", WindowIdReading::kValid, 0x4000a8},
+                    WindowIdCase{"0X4000A8", WindowIdReading::kValid, 0x4000a8},
+                    WindowIdCase{"4194472", WindowIdReading::kValid, 4194472},
+                    WindowIdCase{" \t4194472\n", WindowIdReading::kValid, 4194472},
+                    WindowIdCase{"  0x1fffffff  ", WindowIdReading::kValid, 0x1fffffff},
+                    WindowIdCase{"1", WindowIdReading::kValid, 1},
+                    // A leading zero is decimal, not octal.
+                    WindowIdCase{"010", WindowIdReading::kValid, 10},
+                    WindowIdCase{"0000000000000000000000000042", WindowIdReading::kValid, 42},
+                    WindowIdCase{"", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"   ", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"0x", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"x12", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"12x", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"0x12g", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"1 2", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"-5", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"+5", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"0x-5", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"12abc", WindowIdReading::kNotANumber, 0},
+                    WindowIdCase{"0", WindowIdReading::kOutOfRange, 0},
+                    WindowIdCase{"0x0", WindowIdReading::kOutOfRange, 0},
+                    WindowIdCase{"0x20000000", WindowIdReading::kOutOfRange, 0},
+                    WindowIdCase{"536870912", WindowIdReading::kOutOfRange, 0},
+                    WindowIdCase{"4294967296", WindowIdReading::kOutOfRange, 0},
+                    WindowIdCase{"0xffffffffffffffffffff", WindowIdReading::kOutOfRange, 0},
+                    WindowIdCase{"99999999999999999999999999", WindowIdReading::kOutOfRange, 0}));
+
+TEST(ReadWindowIdEdgeTest, NullIsNotANumber) {
+  EXPECT_EQ(ReadWindowId(nullptr, nullptr), WindowIdReading::kNotANumber);
+}
+
+TEST(BlankOrMissingTest, CountsOnlyBlanksAsUnset) {
+  EXPECT_TRUE(BlankOrMissing(nullptr));
+  EXPECT_TRUE(BlankOrMissing(""));
+  EXPECT_TRUE(BlankOrMissing(" \t\n"));
+  EXPECT_FALSE(BlankOrMissing(" 0 "));
+  EXPECT_FALSE(BlankOrMissing("x"));
+}
+
+}  // namespace
