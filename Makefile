@@ -1,7 +1,8 @@
 # Front over CMake. `make run` shows the screensaver; `make test` builds
-# everything and runs every test. Both install what they need first.
+# everything and runs every test; `make package` leaves the Debian package and
+# the Windows zip in dist/. They install what they need first.
 
-.PHONY: all deps build run test bench fuzz windows wine-check format clean
+.PHONY: all deps build run test bench fuzz windows package wine-check format clean
 
 all: build
 
@@ -24,6 +25,11 @@ bench: deps
 windows: deps
 	@scripts/build-windows.sh
 
+# dist/lumora_<version>_amd64.deb (checked with lintian) and
+# dist/lumora-<version>-win32.zip.
+package: deps
+	@scripts/package.sh
+
 # Runs lumora.scr under Wine (installs 32-bit Wine first; not part of `make test`).
 wine-check: deps
 	@scripts/wine-check.sh
@@ -32,4 +38,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-windows
+	rm -rf build build-asan build-windows build-package dist
