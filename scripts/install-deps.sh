@@ -14,7 +14,7 @@ packages=(
   g++-mingw-w64-i686-win32 libz-mingw-w64-dev dpkg-dev
   libxrandr-dev libxfixes-dev libxtst-dev
   strace
-  libxdamage-dev
+  libxdamage-dev python3-xlib
   xscreensaver
   zip file
 )

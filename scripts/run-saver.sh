@@ -24,36 +24,59 @@ mkdir -p "$(dirname "$shot")"
 rm -f "$shot"
 tests/support/with-xvfb.sh -s 1280x1024 bash -c '
   set -euo pipefail
-  saver=$1 shot=$2 seconds=$3
+  . "$1"
+  saver=$2 shot=$3 seconds=$4
   "$saver" /s &
   pid=$!
-  # The window shows once the scene has started; a saver that ends before
-  # that has failed.
-  for _ in $(seq 300); do
-    xdotool search --onlyvisible --class ROZU >/dev/null 2>&1 && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if ! kill -0 "$pid" 2>/dev/null; then
+  ended() {
+    ! kill -0 "$pid" 2>/dev/null || {
+      echo "lumora is still running"
+      return 1
+    }
+  }
+  box_shown() {
+    xdotool search --onlyvisible --classname lumora-message-box >/dev/null 2>&1
+  }
+  shown_or_ended() {
+    kill -0 "$pid" 2>/dev/null || return 0
+    xdotool search --onlyvisible --class ROZU 2>/dev/null || {
+      echo "no shown window of class ROZU"
+      return 1
+    }
+  }
+  # The first frame clears the white window background to black; an error
+  # box shows instead of frames.
+  drawn_box_or_ended() {
+    kill -0 "$pid" 2>/dev/null || return 0
+    box_shown && return 0
+    local pixel
+    pixel=$(import -window root -crop 1x1+1+1 +repage -depth 8 rgb:- | od -An -tx1 | tr -d " \n")
+    echo "pixel (1, 1) is #$pixel"
+    [ "$pixel" = 000000 ]
+  }
+  # A saver that ends before it shows anything has failed.
+  if ! wait_until "$wait_until_seconds" "the saver window" shown_or_ended ||
+    ! wait_until "$wait_until_seconds" "the first frame" drawn_box_or_ended ||
+    ! kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
     code=0
     wait "$pid" || code=$?
-    echo "run-saver: lumora ended before its window showed (exit code $code)" >&2
+    echo "run-saver: lumora showed no frame (exit code $code)" >&2
     exit 1
   fi
   sleep "$seconds"
   import -window root "$shot"
-  if xdotool search --onlyvisible --classname lumora-message-box >/dev/null 2>&1; then
+  if box_shown; then
     echo "run-saver: the saver shows a message box (see the screenshot)" >&2
     xdotool key Return
   fi
   xdotool key Escape
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill "$pid" 2>/dev/null || true
+  wait_until "$wait_until_seconds" "lumora to end" ended || kill "$pid" 2>/dev/null || true
   code=0
   wait "$pid" || code=$?
   if [ "$code" -ne 0 ]; then
     echo "run-saver: lumora ended with exit code $code" >&2
     exit 1
   fi
-' run-saver "$saver" "$shot" "${LUMORA_RUN_SECONDS:-4}"
+' run-saver "$PWD/tests/support/wait-until.sh" "$saver" "$shot" "${LUMORA_RUN_SECONDS:-4}"
 echo "$shot"

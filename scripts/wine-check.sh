@@ -102,18 +102,23 @@ run_checks() {
       return
     fi
     id=$window
-    sleep 0.5
     if [ -n "$behind" ]; then
       screen=$(xdotool getdisplaygeometry | tr ' ' x)
       size=none
-      if wait_for_window '^lumora\.scr$' "$behind" 1; then
+      if wait_for_window '^lumora\.scr$' "$behind" 10; then
         size=$(xdotool getwindowgeometry "$window" | sed -n -E 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p')
       fi
       [ "$size" = "$screen" ]
       report $? "$label: window titled '$behind' behind the box is $size, the screen $screen"
     fi
-    xdotool windowfocus --sync "$id" key Return 2>/dev/null || xdotool key Return
-    wait_for_exit "$pid" 30
+    # A box that has not taken the keyboard yet misses the key, so Return is
+    # pressed again each second until the saver has ended (30 s at most).
+    status=timeout
+    for _ in $(seq 30); do
+      xdotool windowfocus --sync "$id" key Return 2>/dev/null || xdotool key Return 2>/dev/null || true
+      wait_for_end "$pid" 1 && break
+    done
+    [ "$status" != timeout ] || wait_for_exit "$pid" 0
     [ "$status" = 0 ]
     report $? "$label: box titled '$caption' shown, exit $status once dismissed"
   }

@@ -7,6 +7,8 @@
 #include <X11/keysym.h>
 #include <errno.h>
 #include <poll.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -134,12 +136,40 @@ bool RandrPrimaryMonitor(Display* d, X11Monitor* out) {
   return found;
 }
 
+// An X server that resets when its last client leaves, as X servers do unless
+// told otherwise, closes the connections still in their handshake as it
+// resets: a saver that starts just as another client leaves is turned away
+// although the server is there. A new attempt waits in the server's listen
+// queue until the reset is over, so a refused start is tried again twice.
+// The handshake's write to a connection closed that early would raise
+// SIGPIPE and end the process, so the signal is ignored meanwhile and the
+// write fails instead. Without a display name there is nothing to try; where
+// no server listens, each attempt fails at once and the saver still gives up
+// within a moment.
+Display* OpenDisplayOfEnvironment() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return nullptr;
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous = {};
+  sigaction(SIGPIPE, &ignore, &previous);
+  constexpr int kAttempts = 3;
+  const timespec pause = {0, 50 * 1000 * 1000};
+  Display* display = nullptr;
+  for (int attempt = 1; attempt <= kAttempts && display == nullptr; ++attempt) {
+    if (attempt > 1) nanosleep(&pause, nullptr);
+    display = XOpenDisplay(nullptr);
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+  return display;
+}
+
 }  // namespace
 
 Display* X11Display() {
   if (x11Layer.display != nullptr || x11Layer.openTried) return x11Layer.display;
   x11Layer.openTried = true;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = OpenDisplayOfEnvironment();
   x11Layer.display = display;
   if (display == nullptr) {
     const char* name = std::getenv("DISPLAY");

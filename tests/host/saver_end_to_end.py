@@ -20,14 +20,20 @@ Cases:
 import argparse
 import io
 import os
+import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-from PIL import Image, ImageFilter, ImageStat
+from PIL import Image, ImageChops, ImageFilter, ImageStat
+from Xlib import X
+from Xlib import display as xdisplay
+from Xlib.ext import damage
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wait_until import TimedOut, wait_until  # noqa: E402
 
 TIMEOUT = 30.0
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
@@ -48,16 +54,69 @@ def screenshot():
     return Image.open(io.BytesIO(data)).convert("RGB")
 
 
+def shown_saver_window():
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "ROZU"],
+                         capture_output=True, text=True).stdout.split()
+    return int(out[0]) if out else None
+
+
+# Set on every report of one drawing but its last.
+DAMAGE_MORE = 0x80
+
+
+class FrameWatch:
+    """The screen read by a client of the test's own the moment a drawing
+    into a window is reported (DAMAGE): a few pixels tell whether it shows a
+    frame, and one request then reads the whole screen at once, so the
+    picture shows that frame or one soon after, however long a screenshot
+    program would take to start."""
+
+    def __init__(self, window):
+        self.display = xdisplay.Display()
+        self.display.damage_query_version()
+        self.display.create_resource_object("window", window).damage_create(
+            damage.DamageReportRawRectangles)
+        self.display.sync()
+        self.notify = self.display.extension_event.DamageNotify
+        self.root = self.display.screen().root
+
+    def close(self):
+        self.display.close()
+
+    def picture(self, x, y, width, height):
+        shot = self.root.get_image(x, y, width, height, X.ZPixmap, 0xffffffff)
+        return Image.frombytes("RGB", (width, height), shot.data, "raw", "BGRX")
+
+    def gray_at(self, point):
+        return luminance(self.picture(point[0], point[1], 1, 1)).getpixel((0, 0))
+
+    def new_frame(self):
+        """The screen if it shows a frame drawn since the last call, else None."""
+        select.select([self.display.fileno()], [], [], 0.05)
+        drawn = False
+        while self.display.pending_events():
+            event = self.display.next_event()
+            drawn = drawn or (event.type == self.notify and not event.level & DAMAGE_MORE)
+        if not drawn:
+            return None
+        size = self.root.get_geometry()
+        if not frame_shown_by(self.gray_at, size.width, size.height):
+            return None
+        return self.picture(0, 0, size.width, size.height)
+
+
 def luminance(image):
     return image.convert("L")
 
 
 def frame_drawn(image):
     """A frame clears to black: the corners are black and the centre is not."""
-    w, h = image.size
-    gray = luminance(image)
-    corners = [gray.getpixel((x, y)) for x, y in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3))]
-    return max(corners) <= 4 and gray.getpixel((w // 2, h // 2)) > 16
+    return frame_shown_by(luminance(image).getpixel, *image.size)
+
+
+def frame_shown_by(gray_at, w, h):
+    corners = [gray_at((x, y)) for x, y in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3))]
+    return max(corners) <= 4 and gray_at((w // 2, h // 2)) > 16
 
 
 # Four patches where the start pose shows the coin's face, clear of a
@@ -104,26 +163,29 @@ class Saver:
     def running(self):
         return self.process.poll() is None
 
-    def wait_for(self, predicate, what):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
+    def wait_for(self, predicate, what, seen=None):
+        """predicate()'s first true answer; fails if the saver exits first."""
+        def look():
             check(self.running(), "saver exited (code %s) while waiting for %s"
                   % (self.process.returncode, what))
-            result = predicate()
-            if result:
-                return result
-            time.sleep(0.05)
-        raise Failure("timed out waiting for " + what)
+            return predicate()
+        try:
+            return wait_until(what, look, seen, TIMEOUT)
+        except TimedOut as timed_out:
+            raise Failure(str(timed_out))
 
     def wait_for_frame(self):
-        def shot_with_frame():
-            image = screenshot()
-            return image if frame_drawn(image) else None
-        return self.wait_for(shot_with_frame, "the first frame")
+        """The screen as the first frames show it: the coin in its start pose."""
+        window = self.wait_for(shown_saver_window, "the saver window")
+        watch = FrameWatch(window)
+        try:
+            return self.wait_for(watch.new_frame, "the first frame")
+        finally:
+            watch.close()
 
     def wait_for_error_box(self):
         def find():
-            out = subprocess.run(["xdotool", "search", "--name", "^Error$"],
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"],
                                  capture_output=True, text=True).stdout.split()
             return out[0] if out else None
         return self.wait_for(find, 'the "Error" box')
@@ -158,8 +220,27 @@ class Saver:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+def shot_if(condition):
+    """A screenshot if it meets the condition, else None."""
+    image = screenshot()
+    return image if condition(image) else None
+
+
 def press_key():
     subprocess.run(["xdotool", "key", "--clearmodifiers", "space"], check=True)
+
+
+def window_geometry(window):
+    """(left, top, width, height) of a window on the screen."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], check=True,
+                         capture_output=True, text=True).stdout
+    values = dict(line.split("=", 1) for line in out.split())
+    return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def colour_count(image, left, top, width, height):
+    colours = image.crop((left, top, left + width, top + height)).getcolors(1 << 24)
+    return len(colours) if colours is not None else 0
 
 
 def coin_extent(image):
@@ -252,8 +333,13 @@ def case_error_box(args, override):
         expected = '_LUMORA_MESSAGE_TEXT(UTF8_STRING) = "%s"' % MESSAGE.replace("\n", "\\n")
         check(text == expected,
               "unexpected message: " + text)
-        time.sleep(0.5)  # a frame, if one were wrongly drawn, would be on screen by now
-        image = screenshot()
+        # The box paints in its modal loop, after everything the saver drew
+        # and every paint it had waiting; the server carries out a client's
+        # requests in order, so any frame drawn before is on screen with it.
+        left, top, width, height = window_geometry(box)
+        image = saver.wait_for(
+            lambda: shot_if(lambda shot: colour_count(shot, left, top, width, height) > 2),
+            "the box's text and button")
         check(not frame_drawn(image), "a frame was drawn behind the error box")
         check(all(uniform(p) for p in face_patches(image)), "something drawn behind the box")
 
@@ -270,10 +356,14 @@ def case_error_box(args, override):
 def case_missing_spheremap(args):
     saver = Saver(args.saver, args.data, remove=("spheremap.png",))
     try:
-        saver.wait_for_frame()
-        time.sleep(1.5)
+        first = saver.wait_for_frame()
+        # The coin turns from frame to frame: a changed picture shows that
+        # the saver went on drawing.
+        later = saver.wait_for(
+            lambda: shot_if(lambda shot: ImageChops.difference(shot, first).getbbox()),
+            "a later frame without the sphere map")
         check(saver.running(), "saver stopped without its sphere map")
-        check(frame_drawn(screenshot()), "no coin on screen after 1.5 s")
+        check(frame_drawn(later), "no coin on screen in a later frame")
         opened = saver.opened_data()
         sphere = [ok for p, ok in opened if p.endswith("spheremap.png")]
         check(sphere and not any(sphere), "spheremap.png was not looked for: %s" % opened)

@@ -6,17 +6,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <ios>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/wait_until.h"
 #include "tests/support/x_test_client.h"
 
 namespace {
@@ -24,11 +26,6 @@ namespace {
 const char kSaver[] = LUMORA_EXECUTABLE;
 const char kSaverClass[] = "ROZU";
 const char kBoxClass[] = "lumora-message-box";
-
-void Sleep(int milliseconds) {
-  timespec pause = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-  nanosleep(&pause, nullptr);
-}
 
 pid_t Spawn(const std::vector<std::string>& argv, const char* directory = nullptr) {
   std::vector<char*> args;
@@ -45,19 +42,17 @@ pid_t Spawn(const std::vector<std::string>& argv, const char* directory = nullpt
 
 // The exit code, or -1 if the process did not end in time (it is killed),
 // or -2 if it died of a signal.
-int WaitForExit(pid_t pid, int timeoutMilliseconds) {
-  for (int waited = 0;; waited += 10) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    }
-    if (waited >= timeoutMilliseconds) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    Sleep(10);
+int WaitForExit(pid_t pid, int timeoutMilliseconds = kWaitMilliseconds) {
+  int status = 0;
+  const bool ended = WaitUntil(
+      "the process to end", [&] { return waitpid(pid, &status, WNOHANG) == pid; },
+      [] { return "it still runs"; }, timeoutMilliseconds);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
   }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
 }
 
 // Whether the process is still there; an ended one is left for WaitForExit.
@@ -70,7 +65,9 @@ bool Running(pid_t pid) {
 void Xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
   const pid_t pid = Spawn(args);
-  ASSERT_EQ(WaitForExit(pid, 10000), 0) << "xdotool " << args[1];
+  // It closes its display on the way out, which waits for the server: the
+  // server has taken its input once it has ended.
+  ASSERT_EQ(WaitForExit(pid), 0) << "xdotool " << args[1];
 }
 
 std::string FolderOf(const std::string& path) {
@@ -97,34 +94,111 @@ class SaverExecutableTest : public testing::Test {
   }
 
   // Waits until the saver window covers the screen with the pointer hidden
-  // over it: the frame loop has started.
-  bool WaitUntilRunning() {
-    for (int waited = 0; waited < 30000; waited += 20) {
-      const std::vector<unsigned long> windows = x.ShownWindowsOfClass(kSaverClass);
-      if (windows.size() == 1 && x.CursorIsInvisible()) {
-        window = windows[0];
-        return true;
-      }
-      if (!Running(pid)) return false;
-      Sleep(20);
+  // over it: the frame loop has started. From then on the frames drawn into
+  // the window are counted.
+  testing::AssertionResult WaitUntilRunning() {
+    std::vector<unsigned long> windows;
+    bool hidden = false;
+    const testing::AssertionResult shown = WaitUntil(
+        "the saver window with the pointer hidden",
+        [&] {
+          windows = x.ShownWindowsOfClass(kSaverClass);
+          hidden = x.CursorIsInvisible();
+          return (windows.size() == 1 && hidden) || !Running(pid);
+        },
+        [&] {
+          return std::to_string(windows.size()) + " saver windows shown, the pointer " +
+                 (hidden ? "hidden" : "shown");
+        });
+    if (!shown) return shown;
+    if (!Running(pid)) {
+      return testing::AssertionFailure()
+             << "the saver ended with " << WaitForExit(pid, 0) << " before its window showed";
     }
-    return false;
+    window = windows[0];
+    if (!x.WatchDrawing(window)) return testing::AssertionFailure() << "no DAMAGE extension";
+    return testing::AssertionSuccess();
   }
 
-  unsigned long WaitForBox() {
-    for (int waited = 0; waited < 20000; waited += 20) {
-      const std::vector<unsigned long> boxes = x.ShownWindowsOfClass(kBoxClass);
-      if (boxes.size() == 1) return boxes[0];
-      if (!Running(pid)) return 0;
-      Sleep(20);
+  testing::AssertionResult WaitForBox(unsigned long* box) {
+    std::vector<unsigned long> boxes;
+    const testing::AssertionResult shown = WaitUntil(
+        "the message box",
+        [&] {
+          boxes = x.ShownWindowsOfClass(kBoxClass);
+          return boxes.size() == 1 || !Running(pid);
+        },
+        [&] { return std::to_string(boxes.size()) + " boxes shown"; });
+    if (!shown) return shown;
+    if (boxes.size() != 1) {
+      return testing::AssertionFailure()
+             << "the saver ended with " << WaitForExit(pid, 0) << " before its box showed";
     }
-    return 0;
+    *box = boxes[0];
+    return testing::AssertionSuccess();
   }
 
-  // Stays running for a while: what came before did not end the saver.
-  bool StillRunningAfter(int milliseconds) {
-    Sleep(milliseconds);
-    return Running(pid) && x.ShownWindowsOfClass(kSaverClass).size() == 1;
+  // The saver has handled every input sent so far and runs on. Between two
+  // frames the saver waits at least once for an answer from the server
+  // (Mesa's software rasteriser asks for the window's geometry every frame),
+  // so once the server has taken two frames after this client's round trip,
+  // every event that came before that round trip is in the saver's queue;
+  // the message pump after that frame handles them, and a third frame shows
+  // that the saver went on drawing instead of closing.
+  testing::AssertionResult HandledTheInputAndRunsOn() {
+    x.StartCountingDrawings();
+    int64_t frames = 0;
+    const testing::AssertionResult drawn = WaitUntil(
+        "three frames after the input",
+        [&] {
+          frames = x.DrawingsCounted();
+          return frames >= 3 || !Running(pid);
+        },
+        [&] { return std::to_string(frames) + " frames"; });
+    if (!drawn) return drawn;
+    if (!Running(pid)) {
+      return testing::AssertionFailure()
+             << "the saver ended with " << WaitForExit(pid, 0) << " after " << frames << " frames";
+    }
+    if (x.ShownWindowsOfClass(kSaverClass).size() != 1) {
+      return testing::AssertionFailure() << "the saver window is gone";
+    }
+    return testing::AssertionSuccess();
+  }
+
+  // The box has handled every input sent so far and is still open. The box
+  // paints in answer to an exposure, its face first over the whole box, and
+  // has painted already, so no paint is waiting. This client marks a pixel
+  // that only the face covers, then exposes another pixel: the exposure
+  // reaches the box after the input, so the mark is gone once the box has
+  // handled the input and painted after it.
+  testing::AssertionResult BoxHandledTheInput(unsigned long box) {
+    const XTestClient::Geometry where = x.RootGeometry(box);
+    const int markX = 1;
+    const int markY = where.height - 2;
+    constexpr uint32_t kMark = 0xff00ff;
+    x.FillPixel(box, markX, markY, kMark);
+    x.SendExposure(box, 0, 0, 1, 1);
+    uint32_t pixel = kMark;
+    const testing::AssertionResult painted = WaitUntil(
+        "the box to paint over the mark",
+        [&] {
+          pixel = x.PixelAt(box, markX, markY);
+          return pixel != kMark || !Running(pid);
+        },
+        [&] {
+          std::ostringstream text;
+          text << "pixel 0x" << std::hex << pixel;
+          return text.str();
+        });
+    if (!painted) return painted;
+    if (!Running(pid)) {
+      return testing::AssertionFailure() << "the saver ended with " << WaitForExit(pid, 0);
+    }
+    if (x.ShownWindowsOfClass(kBoxClass).size() != 1) {
+      return testing::AssertionFailure() << "the box is gone";
+    }
+    return testing::AssertionSuccess();
   }
 
   XTestClient x;
@@ -148,16 +222,24 @@ class ConfigureSwitchTest : public SaverExecutableTest,
 TEST_P(ConfigureSwitchTest, ShowsTheConfigureBoxAndExitsWhenItIsDismissed) {
   const ConfigureCase& c = GetParam();
   pid = Spawn({kSaver, c.commandSwitch});
-  const unsigned long box = WaitForBox();
-  ASSERT_NE(box, 0u);
+  unsigned long box = 0;
+  ASSERT_TRUE(WaitForBox(&box));
   bool exists = false;
   EXPECT_EQ(x.TextProperty(box, "_LUMORA_MESSAGE_TEXT", &exists), "No configuration available");
   EXPECT_EQ(x.TextProperty(box, "WM_NAME", &exists), "");
   EXPECT_TRUE(exists) << "the caption is empty, not missing";
   EXPECT_TRUE(x.ShownWindowsOfClass(kSaverClass).empty());
   const XTestClient::Geometry where = x.RootGeometry(box);
-  // Text and button are drawn: more than the face colour shows.
-  EXPECT_GT(x.ColourCount(box, 0, 0, where.width, where.height), 2u);
+  // Text and button are drawn: more than the face colour shows. The box
+  // paints once it has the keyboard, so input from here reaches it.
+  size_t colours = 0;
+  ASSERT_TRUE(WaitUntil(
+      "the box's text and button",
+      [&] {
+        colours = x.ColourCount(box, 0, 0, where.width, where.height);
+        return colours > 2;
+      },
+      [&] { return std::to_string(colours) + " colours"; }));
 
   const std::string dismissal = c.dismissal;
   if (dismissal == "click") {
@@ -165,18 +247,16 @@ TEST_P(ConfigureSwitchTest, ShowsTheConfigureBoxAndExitsWhenItIsDismissed) {
     ASSERT_EQ(button.size(), 4u);
     // A click beside the button does nothing.
     Xdotool({"mousemove", std::to_string(where.x + 2), std::to_string(where.y + 2), "click", "1"});
-    Sleep(300);
-    ASSERT_TRUE(Running(pid));
+    ASSERT_TRUE(BoxHandledTheInput(box));
     Xdotool({"mousemove", std::to_string(where.x + button[0] + button[2] / 2),
              std::to_string(where.y + button[1] + button[3] / 2), "click", "1"});
   } else {
     // A key that is none of the dismissing ones does nothing.
     Xdotool({"key", "a"});
-    Sleep(300);
-    ASSERT_TRUE(Running(pid));
+    ASSERT_TRUE(BoxHandledTheInput(box));
     Xdotool({"key", dismissal});
   }
-  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
   EXPECT_TRUE(x.ShownWindowsOfClass(kBoxClass).empty());
   EXPECT_TRUE(x.ShownWindowsOfClass(kSaverClass).empty());
 }
@@ -193,13 +273,16 @@ TEST_P(OtherCommandLineTest, ExitsAtOnceShowingNothing) {
   std::vector<std::string> argv = {kSaver};
   argv.insert(argv.end(), GetParam().begin(), GetParam().end());
   pid = Spawn(argv);
+  // Looks for windows the whole time it runs.
   bool shown = false;
-  for (int waited = 0; waited < 10000; waited += 5) {
-    shown = shown || !x.ShownWindowsOfClass(kSaverClass).empty() ||
-            !x.ShownWindowsOfClass(kBoxClass).empty();
-    if (!Running(pid)) break;
-    Sleep(5);
-  }
+  EXPECT_TRUE(WaitUntil(
+      "the saver to end",
+      [&] {
+        shown = shown || !x.ShownWindowsOfClass(kSaverClass).empty() ||
+                !x.ShownWindowsOfClass(kBoxClass).empty();
+        return !Running(pid);
+      },
+      [] { return "it still runs"; }));
   EXPECT_EQ(WaitForExit(pid, 0), 0);
   EXPECT_FALSE(shown);
 }
@@ -225,16 +308,26 @@ TEST_F(SaverExecutableTest, CoversTheScreenFromItsOwnFolderAndTheEighthMoveEndsI
   EXPECT_TRUE(x.IsOverrideRedirect(window));
   EXPECT_TRUE(x.KeyboardIsGrabbedByAnother());
   // Frames are drawn: the cleared black replaces the white background.
-  Sleep(200);
-  EXPECT_EQ(x.PixelAt(window, 1, 1), 0x000000u);
-  EXPECT_EQ(x.PixelAt(window, screen.width - 2, screen.height - 2), 0x000000u);
+  uint32_t corners[2] = {};
+  EXPECT_TRUE(WaitUntil(
+      "black corners",
+      [&] {
+        corners[0] = x.PixelAt(window, 1, 1);
+        corners[1] = x.PixelAt(window, screen.width - 2, screen.height - 2);
+        return corners[0] == 0x000000u && corners[1] == 0x000000u;
+      },
+      [&] {
+        std::ostringstream text;
+        text << std::hex << "corners 0x" << corners[0] << " and 0x" << corners[1];
+        return text.str();
+      }));
 
   for (int move = 1; move <= 7; ++move) {
     Xdotool({"mousemove", std::to_string(100 + 10 * move), "100"});
   }
-  ASSERT_TRUE(StillRunningAfter(700));
+  ASSERT_TRUE(HandledTheInputAndRunsOn()) << "seven moves";
   Xdotool({"mousemove", "300", "300"});
-  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
   EXPECT_TRUE(x.ShownWindowsOfClass(kSaverClass).empty());
 }
 
@@ -242,7 +335,7 @@ TEST_F(SaverExecutableTest, AKeyPressEndsIt) {
   pid = Spawn({kSaver, "-S"});
   ASSERT_TRUE(WaitUntilRunning());
   Xdotool({"key", "a"});
-  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
 }
 
 class ButtonPressTest : public SaverExecutableTest, public testing::WithParamInterface<int> {};
@@ -251,7 +344,7 @@ TEST_P(ButtonPressTest, EndsIt) {
   pid = Spawn({kSaver, "s"});
   ASSERT_TRUE(WaitUntilRunning());
   Xdotool({"mousedown", std::to_string(GetParam())});
-  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
   Xdotool({"mouseup", std::to_string(GetParam())});
 }
 
@@ -263,16 +356,16 @@ TEST_F(SaverExecutableTest, ReleasesWheelStepsAndSystemKeysDoNotEndIt) {
   pid = Spawn({kSaver, "/S"});
   ASSERT_TRUE(WaitUntilRunning());
   Xdotool({"mouseup", "1"});
-  ASSERT_TRUE(StillRunningAfter(500)) << "a button release";
+  ASSERT_TRUE(HandledTheInputAndRunsOn()) << "a button release";
   Xdotool({"click", "4"});
   Xdotool({"click", "5"});
-  ASSERT_TRUE(StillRunningAfter(500)) << "wheel steps";
+  ASSERT_TRUE(HandledTheInputAndRunsOn()) << "wheel steps";
   Xdotool({"key", "alt+x"});
-  ASSERT_TRUE(StillRunningAfter(500)) << "Alt+X";
+  ASSERT_TRUE(HandledTheInputAndRunsOn()) << "Alt+X";
   Xdotool({"key", "F10"});
-  ASSERT_TRUE(StillRunningAfter(500)) << "F10";
+  ASSERT_TRUE(HandledTheInputAndRunsOn()) << "F10";
   Xdotool({"key", "Escape"});
-  EXPECT_EQ(WaitForExit(pid, 10000), 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
 }
 
 // Without any X display the configure box goes to standard error instead,
@@ -290,7 +383,7 @@ TEST_F(SaverExecutableTest, WithoutADisplayTheBoxGoesToStandardError) {
       execl(kSaver, kSaver, commandSwitch, static_cast<char*>(nullptr));
       _exit(127);
     }
-    EXPECT_EQ(WaitForExit(pid, 10000), 0) << commandSwitch;
+    EXPECT_EQ(WaitForExit(pid), 0) << commandSwitch;
     std::string text(4096, '\0');
     const ssize_t length = pread(errorFile, &text[0], text.size(), 0);
     text.resize(length > 0 ? static_cast<size_t>(length) : 0);
@@ -332,20 +425,27 @@ TEST_F(SaverExecutableTest, WithoutOpenGlItShowsTheMissingExtensionBox) {
   // The client keeps its own connection, so the test's display comes back at
   // once, whatever the checks below find.
   std::unique_ptr<XTestClient> other;
-  for (int tries = 0; tries < 100 && (other == nullptr || !other->IsOpen()); ++tries) {
-    if (tries > 0) Sleep(20);
-    other = std::make_unique<XTestClient>();
-  }
+  const testing::AssertionResult connected = WaitUntil(
+      "a connection to the private server",
+      [&] {
+        other = std::make_unique<XTestClient>();
+        return other->IsOpen();
+      },
+      [] { return "no connection"; });
   setenv("DISPLAY", ownDisplay.c_str(), 1);
   // Expectations only from here, so that the private server is always stopped.
-  EXPECT_TRUE(other->IsOpen());
+  EXPECT_TRUE(connected);
   unsigned long box = 0;
-  for (int waited = 0; waited < 20000 && box == 0 && other->IsOpen() && Running(pid);
-       waited += 20) {
-    const std::vector<unsigned long> boxes = other->ShownWindowsOfClass(kBoxClass);
-    if (boxes.size() == 1) box = boxes[0];
-    Sleep(20);
-  }
+  std::vector<unsigned long> boxes;
+  EXPECT_TRUE(WaitUntil(
+      "the missing-extension box",
+      [&] {
+        if (!other->IsOpen()) return true;
+        boxes = other->ShownWindowsOfClass(kBoxClass);
+        if (boxes.size() == 1) box = boxes[0];
+        return box != 0 || !Running(pid);
+      },
+      [&] { return std::to_string(boxes.size()) + " boxes shown"; }));
   EXPECT_NE(box, 0u);
   if (box != 0) {
     bool exists = false;
@@ -353,9 +453,19 @@ TEST_F(SaverExecutableTest, WithoutOpenGlItShowsTheMissingExtensionBox) {
     EXPECT_NE(
         other->TextProperty(box, "_LUMORA_MESSAGE_TEXT", &exists).find("GL_ATI_envmap_bumpmap"),
         std::string::npos);
+    // The box paints once it has the keyboard: a key before that is lost.
+    const XTestClient::Geometry where = other->RootGeometry(box);
+    size_t colours = 0;
+    EXPECT_TRUE(WaitUntil(
+        "the box's text and button",
+        [&] {
+          colours = other->ColourCount(box, 0, 0, where.width, where.height);
+          return colours > 2 || !Running(pid);
+        },
+        [&] { return std::to_string(colours) + " colours"; }));
     other->TapKey("Return");
   }
-  EXPECT_EQ(WaitForExit(pid, 15000), 0);
+  EXPECT_EQ(WaitForExit(pid), 0);
   other.reset();
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);

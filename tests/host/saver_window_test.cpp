@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "gl/pixel_format.h"
@@ -249,8 +250,9 @@ TEST_F(SaverWindowTest, DestructionTearsTheSceneDownWhileCurrentThenReleasesAndQ
     if (message.message == WM_QUIT) quit = message.wParam == 0;
   }
   EXPECT_TRUE(quit);
-  PumpFor(50);
-  EXPECT_TRUE(x.ShownWindowsOfClass(kClassName).empty());
+  EXPECT_TRUE(PumpUntil(
+      "the window to go", [&] { return x.ShownWindowsOfClass(kClassName).empty(); },
+      [&] { return std::to_string(x.ShownWindowsOfClass(kClassName).size()) + " shown"; }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <set>
@@ -14,14 +15,37 @@ Display* AsDisplay(void* display) {
   return static_cast<Display*>(display);
 }
 
+// The windows a test client looks at belong to other programs, which may
+// destroy them at any moment: an error on a test client's connection is a
+// window that has gone, and its call answers as for nothing found. Errors on
+// other connections go to the handler that was there before.
+std::set<Display*> testDisplays;
+XErrorHandler otherHandler = nullptr;
+bool handlerInstalled = false;
+
+int IgnoreTestClientErrors(Display* display, XErrorEvent* error) {
+  if (testDisplays.count(display) != 0) return 0;
+  return otherHandler != nullptr ? otherHandler(display, error) : 0;
+}
+
 }  // namespace
 
 XTestClient::XTestClient() {
-  display_ = XOpenDisplay(nullptr);
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return;
+  display_ = d;
+  testDisplays.insert(d);
+  if (!handlerInstalled) {
+    otherHandler = XSetErrorHandler(IgnoreTestClientErrors);
+    handlerInstalled = true;
+  }
 }
 
 XTestClient::~XTestClient() {
-  if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
+  if (display_ == nullptr) return;
+  // Closing frees the damage object too, if its window has not taken it along.
+  XCloseDisplay(AsDisplay(display_));
+  testDisplays.erase(AsDisplay(display_));
 }
 
 void XTestClient::Sync() const {
@@ -210,4 +234,62 @@ void XTestClient::Resize(unsigned long window, int width, int height) {
   XResizeWindow(AsDisplay(display_), window, static_cast<unsigned>(width),
                 static_cast<unsigned>(height));
   Sync();
+}
+
+void XTestClient::FillPixel(unsigned long window, int x, int y, uint32_t colour) {
+  Display* d = AsDisplay(display_);
+  // A GC of the window itself, whose depth may not be the root's.
+  GC gc = XCreateGC(d, window, 0, nullptr);
+  XSetForeground(d, gc, colour);
+  XFillRectangle(d, window, gc, x, y, 1, 1);
+  XFreeGC(d, gc);
+  Sync();
+}
+
+void XTestClient::SendExposure(unsigned long window, int x, int y, int width, int height) {
+  XClearArea(AsDisplay(display_), window, x, y, static_cast<unsigned>(width),
+             static_cast<unsigned>(height), True);
+  Sync();
+}
+
+bool XTestClient::WatchDrawing(unsigned long window) {
+  Display* d = AsDisplay(display_);
+  int errorBase = 0;
+  int major = 1;
+  int minor = 1;
+  if (!XDamageQueryExtension(d, &damageEventBase_, &errorBase) ||
+      !XDamageQueryVersion(d, &major, &minor)) {
+    return false;
+  }
+  // Raw rectangles: a report for every drawing request, each a burst of
+  // rectangles whose last has `more` clear; no repair is needed. A window
+  // watched before keeps its own damage object until it goes; the reports
+  // name the object they are for.
+  damage_ = XDamageCreate(d, window, XDamageReportRawRectangles);
+  StartCountingDrawings();
+  return true;
+}
+
+void XTestClient::TakeDrawingReports() {
+  Display* d = AsDisplay(display_);
+  while (XPending(d) > 0) {
+    XEvent event;
+    XNextEvent(d, &event);
+    if (damage_ == 0 || event.type != damageEventBase_ + XDamageNotify) continue;
+    const XDamageNotifyEvent& report = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    if (report.damage == damage_ && !report.more) ++drawings_;
+  }
+}
+
+void XTestClient::StartCountingDrawings() {
+  // The reports of what the server did before answering arrive before its
+  // answer, and are dropped with the count.
+  Sync();
+  TakeDrawingReports();
+  drawings_ = 0;
+}
+
+int64_t XTestClient::DrawingsCounted() {
+  TakeDrawingReports();
+  return drawings_;
 }

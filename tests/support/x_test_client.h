@@ -56,7 +56,28 @@ class XTestClient {
   void RequestClose(unsigned long window);
   void Resize(unsigned long window, int width, int height);
 
+  // Draws one pixel of 0xRRGGBB into a true-colour window, as if its owner
+  // had; the owner is not told.
+  void FillPixel(unsigned long window, int x, int y, uint32_t colour);
+  // Clears a rectangle of a window to its background and sends its owner
+  // the exposure, which asks it to paint.
+  void SendExposure(unsigned long window, int x, int y, int width, int height);
+
+  // Counts the drawing requests that reach `window` (DAMAGE): each frame a
+  // program presents is one. False if the server lacks the extension.
+  bool WatchDrawing(unsigned long window);
+  // Starts the count afresh once the server has taken every request this
+  // client sent: what is counted from here was drawn after them.
+  void StartCountingDrawings();
+  // The drawing requests counted since then, as far as they have arrived.
+  int64_t DrawingsCounted();
+
  private:
   void Sync() const;
+  // Adds the drawing reports among the events that have arrived.
+  void TakeDrawingReports();
   void* display_ = nullptr;  // Display*
+  unsigned long damage_ = 0;
+  int damageEventBase_ = 0;
+  int64_t drawings_ = 0;
 };

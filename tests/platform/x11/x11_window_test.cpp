@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/win32.h"
 #include "tests/support/layer_pump.h"
+#include "tests/support/test_window_class.h"
 #include "tests/support/x_test_client.h"
 
 namespace {
@@ -52,6 +55,22 @@ bool Recorded(UINT message) {
   return false;
 }
 
+// What a failed wait saw: the messages recorded so far.
+std::string RecordedMessages() {
+  std::ostringstream text;
+  text << records.size() << " messages recorded:" << std::hex;
+  for (const Record& r : records) text << " 0x" << r.message;
+  return text.str();
+}
+
+// Pumps until the procedure has seen `message`.
+testing::AssertionResult PumpUntilRecorded(UINT message) {
+  std::ostringstream what;
+  what << "message 0x" << std::hex << message;
+  return PumpUntil(
+      what.str(), [message] { return Recorded(message); }, RecordedMessages);
+}
+
 bool IsInput(UINT message) {
   return (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) ||
          (message >= WM_MOUSEMOVE && message <= 0x020E);
@@ -86,15 +105,7 @@ class X11WindowTest : public testing::Test {
  protected:
   // Once per process: the fixture's suites share the class.
   static void SetUpTestSuite() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = RecordingProcedure;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = kClassName;
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    ASSERT_TRUE(RegisterTestWindowClass({kClassName, RecordingProcedure, true, true}));
   }
 
   void SetUp() override {
@@ -106,7 +117,8 @@ class X11WindowTest : public testing::Test {
   void TearDown() override {
     hook = nullptr;
     for (HWND hwnd : made) DestroyWindow(hwnd);
-    PumpFor(20);
+    // The next test sees neither these windows nor their events.
+    DispatchEverythingSent();
     records.clear();
   }
 
@@ -157,7 +169,7 @@ TEST_F(X11WindowTest, CreationSendsCreateAndThenTheSizeBeforeItReturns) {
   EXPECT_EQ(geometry.width, 320);
   EXPECT_EQ(geometry.height, 200);
   records.clear();
-  PumpFor(100);
+  DispatchEverythingSent();
   EXPECT_FALSE(Recorded(WM_SIZE));
 }
 
@@ -202,8 +214,9 @@ TEST_F(X11WindowTest, PostedMessagesWaitForDispatchAndCloseDestroysAtOnce) {
                message.message == kWmUser + 2);
   EXPECT_FALSE(DestroyWindow(hwnd));
   made.clear();
-  PumpFor(50);
-  EXPECT_EQ(XWindowOf(), 0u);
+  EXPECT_TRUE(PumpUntil(
+      "the window to go", [&] { return client.ShownWindowsOfClass(kClassName).empty(); },
+      [&] { return std::to_string(client.ShownWindowsOfClass(kClassName).size()) + " shown"; }));
 }
 
 TEST_F(X11WindowTest, QuitComesAfterThePostedMessagesWithItsCode) {
@@ -258,11 +271,11 @@ TEST_P(X11InputTest, XInputBecomesTheseMessages) {
   const InputCase& c = GetParam();
   ASSERT_NE(CreateFullScreen(), nullptr);
   client.MovePointer(5, 5);
-  PumpFor(50);
+  DispatchEverythingSent();
   records.clear();
   c.act(client);
-  PumpUntil([&] { return InputRecorded().size() >= c.expected.size(); });
-  PumpFor(50);
+  // Everything the input caused is in, so no message the case lacks is on its way.
+  DispatchEverythingSent();
   EXPECT_EQ(InputRecorded(), c.expected) << c.what;
 }
 
@@ -348,13 +361,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(X11WindowTest, PointerMessagesCarryClientCoordinatesAndButtons) {
   ASSERT_NE(CreateFullScreen(), nullptr);
   client.MovePointer(5, 5);
-  PumpFor(50);
+  DispatchEverythingSent();
   records.clear();
   client.MovePointer(123, 45);
   client.PressButton(3);
-  ASSERT_TRUE(PumpUntil([] { return Recorded(WM_RBUTTONDOWN); }));
+  ASSERT_TRUE(PumpUntilRecorded(WM_RBUTTONDOWN));
   client.ReleaseButton(3);
-  ASSERT_TRUE(PumpUntil([] { return Recorded(WM_RBUTTONUP); }));
+  ASSERT_TRUE(PumpUntilRecorded(WM_RBUTTONUP));
   for (const Record& r : records) {
     if (r.message != WM_MOUSEMOVE && r.message != WM_RBUTTONDOWN) continue;
     EXPECT_EQ(LOWORD(r.lParam), 123);
@@ -370,7 +383,7 @@ TEST_F(X11WindowTest, AltF4GetsTheDefaultHandlingThatCloses) {
   client.PressKey("Alt_L");
   client.TapKey("F4");
   client.ReleaseKey("Alt_L");
-  ASSERT_TRUE(PumpUntil([] { return Recorded(WM_DESTROY); }));
+  ASSERT_TRUE(PumpUntilRecorded(WM_DESTROY));
   EXPECT_TRUE(Recorded(WM_CLOSE));
   made.clear();
 }
@@ -383,7 +396,7 @@ TEST_F(X11WindowTest, ResizingAndTheWindowManagersCloseBecomeMessages) {
   ASSERT_NE(window, 0u);
   records.clear();
   client.Resize(window, 300, 150);
-  ASSERT_TRUE(PumpUntil([] { return Recorded(WM_SIZE); }));
+  ASSERT_TRUE(PumpUntilRecorded(WM_SIZE));
   for (const Record& r : records) {
     if (r.message == WM_SIZE) {
       EXPECT_EQ(r.lParam, Size(300, 150));
@@ -391,7 +404,7 @@ TEST_F(X11WindowTest, ResizingAndTheWindowManagersCloseBecomeMessages) {
   }
   // Closing goes through the default handling: the window is destroyed.
   client.RequestClose(window);
-  ASSERT_TRUE(PumpUntil([] { return Recorded(WM_DESTROY); }));
+  ASSERT_TRUE(PumpUntilRecorded(WM_DESTROY));
   EXPECT_TRUE(Recorded(WM_CLOSE));
   made.clear();
 }
@@ -399,7 +412,7 @@ TEST_F(X11WindowTest, ResizingAndTheWindowManagersCloseBecomeMessages) {
 TEST_F(X11WindowTest, ShowCursorKeepsTheCounterAndHidesThePointerWhileBelowZero) {
   ASSERT_NE(CreateFullScreen(), nullptr);
   client.MovePointer(300, 300);
-  PumpFor(50);
+  DispatchEverythingSent();
   ASSERT_FALSE(client.CursorIsInvisible());
   EXPECT_EQ(ShowCursor(FALSE), -1);
   EXPECT_TRUE(client.CursorIsInvisible());
@@ -454,12 +467,12 @@ TEST_F(X11WindowTest, MessageBoxOverAGrabbingWindowTakesTheKeyboardAndDispatches
   EXPECT_EQ(boxSeen.button.size(), 4u);
 
   // The box is gone, and the full-screen window has the input back.
-  PumpFor(50);
+  DispatchEverythingSent();
   EXPECT_TRUE(client.ShownWindowsOfClass("lumora-message-box").empty());
   EXPECT_TRUE(client.KeyboardIsGrabbedByAnother());
   records.clear();
   client.TapKey("b");
-  EXPECT_TRUE(PumpUntil([] { return Recorded(WM_KEYDOWN); }));
+  EXPECT_TRUE(PumpUntilRecorded(WM_KEYDOWN));
   hook = nullptr;
 }
 
