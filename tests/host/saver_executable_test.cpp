@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "host/saver_window.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_test_client.h"
 
 namespace {
 
 const char kSaver[] = LUMORA_EXECUTABLE;
-const char kSaverClass[] = "ROZU";
+const char* const kSaverClass = kSaverWindowClass;
 const char kBoxClass[] = "lumora-message-box";
 
 pid_t Spawn(const std::vector<std::string>& argv, const char* directory = nullptr) {
