@@ -7,8 +7,8 @@
 #include <time.h>
 
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/bump/gl_extension_override.h"
 #include "platform/glx/glx_state.h"
 #include "platform/glx/swap_schedule.h"
 #include "platform/x11/x11_display.h"
@@ -49,17 +49,6 @@ bool PacingTurnedOff() {
   return glxLayer.pacingOff;
 }
 
-bool HasToken(const char* list, const char* token) {
-  const size_t length = std::strlen(token);
-  for (const char* at = list; at != nullptr && (at = std::strstr(at, token)) != nullptr;
-       at += length) {
-    const bool starts = at == list || at[-1] == ' ';
-    const bool ends = at[length] == ' ' || at[length] == '\0';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 void* Entry(const char* name) {
   return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
@@ -68,11 +57,11 @@ void* Entry(const char* name) {
 // waits is measured, not assumed.
 void AskForIntervalOne(Display* display, GLXDrawable drawable) {
   const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
-  if (HasToken(extensions, "GLX_EXT_swap_control")) {
+  if (HasExtensionToken(extensions, "GLX_EXT_swap_control")) {
     if (auto set = reinterpret_cast<SwapIntervalExt>(Entry("glXSwapIntervalEXT"))) {
       set(display, drawable, 1);
     }
-  } else if (HasToken(extensions, "GLX_MESA_swap_control") && glXGetCurrentDrawable() == drawable) {
+  } else if (HasExtensionToken(extensions, "GLX_MESA_swap_control") && glXGetCurrentDrawable() == drawable) {
     // This one sets the interval of the current drawable.
     if (auto set = reinterpret_cast<SwapIntervalMesa>(Entry("glXSwapIntervalMESA"))) set(1);
   }

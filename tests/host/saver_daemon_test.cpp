@@ -29,6 +29,7 @@
 #include "tests/host/coin_picture.h"
 #include "tests/host/host_window_client.h"
 #include "tests/host/private_x_server.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -179,16 +180,13 @@ class DaemonTest : public testing::TestWithParam<DaemonCase> {
   // Waits until one saver runs per screen and each shows the coin in the
   // daemon's window of its screen.
   bool WaitForCoins(int screens, std::string* seen) {
-    const long long deadline = NowMilliseconds() + kDeadline;
-    while (NowMilliseconds() < deadline) {
+    const auto drawn = [&] {
       const std::vector<SaverProcess> savers = ProcessesOf(saverCopy);
       *seen = std::to_string(savers.size()) + " saver processes";
-      if (static_cast<int>(savers.size()) == screens && AllDraw(savers, screens, seen)) {
-        return true;
-      }
-      PauseMilliseconds(50);
-    }
-    return false;
+      return static_cast<int>(savers.size()) == screens && AllDraw(savers, screens, seen);
+    };
+    return static_cast<bool>(WaitUntil(
+        "the coin on every screen", drawn, [&] { return *seen; }, kDeadline));
   }
 
   bool AllDraw(const std::vector<SaverProcess>& savers, int screens, std::string* seen) {
@@ -224,12 +222,10 @@ class DaemonTest : public testing::TestWithParam<DaemonCase> {
   }
 
   bool WaitUntilNoSaverIsLeft() {
-    const long long deadline = NowMilliseconds() + kDeadline;
-    while (NowMilliseconds() < deadline) {
-      if (ProcessesOf(saverCopy).empty()) return true;
-      PauseMilliseconds(50);
-    }
-    return false;
+    return static_cast<bool>(WaitUntil(
+        "no saver left", [&] { return ProcessesOf(saverCopy).empty(); },
+        [&] { return std::to_string(ProcessesOf(saverCopy).size()) + " saver processes"; },
+        kDeadline));
   }
 
   std::vector<std::string> ScreenSizes() const {

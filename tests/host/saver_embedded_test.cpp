@@ -20,6 +20,7 @@
 #include "tests/host/coin_picture.h"
 #include "tests/host/host_window_client.h"
 #include "tests/host/private_x_server.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/x_test_client.h"
 
 namespace {
@@ -115,19 +116,18 @@ class EmbeddedRunTest : public testing::Test {
   // coin filling it, centred: the window followed and the picture too.
   bool WaitForCoinFilling(unsigned long host, unsigned long window, int width, int height,
                           std::string* seen) {
-    const long long deadline = NowMilliseconds() + kDeadline;
-    while (NowMilliseconds() < deadline) {
+    const auto filled = [&] {
       int w = 0;
       int h = 0;
       const Picture picture = client->Capture(host);
       if (!client->SizeOf(window, &w, &h) || w != width || h != height) {
         *seen = "the saver's window is " + std::to_string(w) + "x" + std::to_string(h);
-      } else if (ShowsCoin(picture, seen) && CoinIsCentred(picture, 0.1, seen)) {
-        return true;
+        return false;
       }
-      PauseMilliseconds(20);
-    }
-    return false;
+      return ShowsCoin(picture, seen) && CoinIsCentred(picture, 0.1, seen);
+    };
+    return static_cast<bool>(WaitUntil(
+        "the coin filling the resized window", filled, [&] { return *seen; }, kDeadline));
   }
 
   PrivateXServer server;

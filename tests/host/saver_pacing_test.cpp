@@ -6,16 +6,13 @@
 // from above: a slow or loaded machine may draw fewer frames.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "tests/host/child_process.h"
 #include "tests/host/damage_frame_counter.h"
 
 namespace {
@@ -25,46 +22,26 @@ constexpr int kMeasuredMilliseconds = 3000;
 // 60 Hz and 10 % more.
 constexpr double kHighestPacedRate = 66.0;
 
-pid_t SpawnSaver(bool unpaced) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (unpaced) {
-      setenv("vblank_mode", "0", 1);
-    } else {
-      unsetenv("vblank_mode");
-    }
-    execl(kSaver, kSaver, "/s", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-bool Running(pid_t pid) {
-  siginfo_t info = {};
-  if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
-  return info.si_pid == 0;
-}
-
-void Stop(pid_t pid) {
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
 class SaverPacingTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(counter.IsOpen()) << "run under with-xvfb.sh, with DAMAGE"; }
-  void TearDown() override {
-    if (pid > 0) Stop(pid);
-  }
 
   // Frames per second the saver presents, measured once it has drawn for a
   // second; a negative value if it never started drawing.
   double MeasuredRate(bool unpaced) {
-    pid = SpawnSaver(unpaced);
+    Environment environment;
+    if (unpaced) {
+      environment.Set("vblank_mode", "0");
+    } else {
+      environment.Unset("vblank_mode");
+    }
+    // Ended, if it still runs, when it goes out of scope.
+    ChildProcess saver;
+    if (!saver.Start({kSaver, "/s"}, environment)) return -1.0;
     using Clock = std::chrono::steady_clock;
     bool drawing = false;
     for (const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
-         !drawing && Clock::now() < end && Running(pid);) {
+         !drawing && Clock::now() < end && saver.Running();) {
       drawing = counter.CountFor(100) > 0;
     }
     if (!drawing) return -1.0;
@@ -73,14 +50,11 @@ class SaverPacingTest : public testing::Test {
     const Clock::time_point start = Clock::now();
     const int64_t frames = counter.CountFor(kMeasuredMilliseconds);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_TRUE(Running(pid)) << "the saver ended while it was measured";
-    Stop(pid);
-    pid = -1;
+    EXPECT_TRUE(saver.Running()) << "the saver ended while it was measured";
     return static_cast<double>(frames) / seconds;
   }
 
   DamageFrameCounter counter;
-  pid_t pid = -1;
 };
 
 TEST_F(SaverPacingTest, PresentsAtMostAtTheDisplayRateAndUnpacedWithVblankModeZero) {

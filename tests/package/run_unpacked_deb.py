@@ -31,9 +31,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wait_until import TimedOut, wait_until  # noqa: E402
 
 TIMEOUT = 30.0
 HOST = (100, 80, 480, 360)  # x, y, width, height on the 1280x1024 screen
@@ -52,6 +54,14 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def waited(what, look, seen):
+    """wait_until with this script's deadline, a time-out failing the case."""
+    try:
+        return wait_until(what, look, seen, TIMEOUT)
+    except TimedOut as timed_out:
+        raise Failure(str(timed_out))
 
 
 def host_area():
@@ -108,34 +118,32 @@ class Saver:
     def pid(self):
         """The traced process: the shell, which became the saver by exec."""
         path = "/proc/%d/task/%d/children" % (self.tracer.pid, self.tracer.pid)
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
+
+        def child():
             check(self.tracer.poll() is None,
                   "the saver exited (status %s) before it started" % self.tracer.returncode)
             try:
                 with open(path) as children:
                     found = children.read().split()
-                if found:
-                    return int(found[0])
             except FileNotFoundError:
-                pass
-            time.sleep(0.05)
-        raise Failure("strace started no process")
+                return None
+            return int(found[0]) if found else None
+
+        return waited("strace to start the saver", child, None)
 
     def wait_for_coin(self):
-        deadline = time.monotonic() + TIMEOUT
-        seen = None
-        while time.monotonic() < deadline:
+        last = [None]
+
+        def coin():
             check(self.tracer.poll() is None,
                   "the saver exited (status %s) before the coin showed in the host window; "
                   "last seen there: %s" % (self.tracer.returncode,
-                                           describe(seen) if seen else "nothing"))
-            seen = host_area()
-            if gold_share(seen) > 0.05:
-                return seen
-            time.sleep(0.1)
-        raise Failure("timed out waiting for the coin in the host window; last seen there: %s"
-                      % describe(seen))
+                                           describe(last[0]) if last[0] else "nothing"))
+            last[0] = host_area()
+            return last[0] if gold_share(last[0]) > 0.05 else None
+
+        return waited("the coin in the host window", coin,
+                      lambda: "there: " + describe(last[0]))
 
     def opened_images(self):
         """Real paths of the image files the saver opened."""
