@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/posix/posix_end_signals.h"
+#include "platform/posix/posix_messages.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ int ReportOrTrapError(Display* failing, XErrorEvent* error) {
   // the run goes on.
   char text[128];
   XGetErrorText(failing, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, error->request_code,
-               error->minor_code);
+  PrintLayerMessage("X error: %s (request %d.%d)", text, error->request_code, error->minor_code);
   return 0;
 }
 
@@ -61,8 +61,7 @@ int ReportOrTrapError(Display* failing, XErrorEvent* error) {
 // The process ends at once, without running the exit handlers of libraries
 // that would talk to the server that is gone.
 int ReportLostServer(Display* lost) {
-  std::fprintf(stderr, "%s: lost the connection to the X server \"%s\"\n",
-               program_invocation_short_name, DisplayString(lost));
+  PrintLayerMessage("lost the connection to the X server \"%s\"", DisplayString(lost));
   std::fflush(stderr);
   _exit(1);
 }
@@ -173,7 +172,7 @@ Display* X11Display() {
   x11Layer.display = display;
   if (display == nullptr) {
     const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "cannot open the X display \"%s\"\n", name != nullptr ? name : "");
+    PrintLayerMessage("cannot open the X display \"%s\"", name != nullptr ? name : "");
     return nullptr;
   }
   XSetErrorHandler(ReportOrTrapError);
