@@ -3,7 +3,6 @@
 #include "platform/x11/x11_display.h"
 
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <errno.h>
 #include <poll.h>
@@ -16,6 +15,7 @@
 
 #include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_messages.h"
+#include "platform/x11/x11_monitors.h"
 
 namespace {
 
@@ -88,53 +88,6 @@ unsigned FindAltMask(Display* d) {
   return mask;
 }
 
-bool MonitorOfCrtc(Display* d, XRRScreenResources* resources, RRCrtc crtc, X11Monitor* out) {
-  if (crtc == None) return false;
-  XRRCrtcInfo* info = XRRGetCrtcInfo(d, resources, crtc);
-  if (info == nullptr) return false;
-  const bool active = info->mode != None && info->width > 0 && info->height > 0;
-  if (active) {
-    out->x = info->x;
-    out->y = info->y;
-    out->width = static_cast<int>(info->width);
-    out->height = static_cast<int>(info->height);
-  }
-  XRRFreeCrtcInfo(info);
-  return active;
-}
-
-// The primary output's monitor; without one marked primary, the first
-// connected output that shows something.
-bool RandrPrimaryMonitor(Display* d, X11Monitor* out) {
-  int eventBase = 0;
-  int errorBase = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XRRQueryExtension(d, &eventBase, &errorBase) || !XRRQueryVersion(d, &major, &minor) ||
-      major < 1 || (major == 1 && minor < 3)) {
-    return false;
-  }
-  const Window root = DefaultRootWindow(d);
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root);
-  if (resources == nullptr) return false;
-  bool found = false;
-  const RROutput primary = XRRGetOutputPrimary(d, root);
-  for (int pass = 0; pass < 2 && !found; ++pass) {
-    for (int i = 0; i < resources->noutput && !found; ++i) {
-      const RROutput output = resources->outputs[i];
-      if (pass == 0 && output != primary) continue;
-      XRROutputInfo* info = XRRGetOutputInfo(d, resources, output);
-      if (info == nullptr) continue;
-      if (info->connection == RR_Connected) {
-        found = MonitorOfCrtc(d, resources, info->crtc, out);
-      }
-      XRRFreeOutputInfo(info);
-    }
-  }
-  XRRFreeScreenResources(resources);
-  return found;
-}
-
 // An X server that resets when its last client leaves, as X servers do unless
 // told otherwise, closes the connections still in their handshake as it
 // resets: a saver that starts just as another client leaves is turned away
@@ -186,14 +139,9 @@ Display* X11OpenedDisplay() {
 }
 
 X11Monitor X11PrimaryMonitor() {
-  X11Monitor& monitor = x11Layer.primaryMonitor;
   Display* d = X11Display();
-  if (d == nullptr || x11Layer.primaryMonitorKnown) return monitor;
-  x11Layer.primaryMonitorKnown = true;
-  if (RandrPrimaryMonitor(d, &monitor)) return monitor;
-  monitor.width = DisplayWidth(d, DefaultScreen(d));
-  monitor.height = DisplayHeight(d, DefaultScreen(d));
-  return monitor;
+  if (d == nullptr) return X11Monitor();
+  return X11MonitorsOf(d)[X11PrimaryMonitorIndexOf(d)];
 }
 
 unsigned X11AltMask() {
