@@ -331,6 +331,19 @@ INSTANTIATE_TEST_SUITE_P(PointerGrab, SpreadMovesTest, testing::Values(false, tr
                            return info.param ? "RefusedToTheSaver" : "HeldByTheSaver";
                          });
 
+// A monitor that shows part of the primary one (as a projector mirroring
+// it) shows the saver already: only RIGHT is covered.
+TEST_F(MonitorsTest, AMonitorInsideThePrimaryOneIsNotCovered) {
+  Split(false);
+  ASSERT_EQ(Xrandr({"--setmonitor", "INNER", "640/170x480/127+100+100", "none"}), 0);
+  ASSERT_TRUE(StartSaver({"/s"}, SaverEnvironment()));
+  ASSERT_TRUE(WaitForCoinOn(kLeft, {kRight}));
+  const std::string tree = WindowTree();
+  EXPECT_EQ(CoverCountInTree(tree), 1) << tree;
+  input->TapKey("a");
+  EXPECT_EQ(saver.WaitForExit(kDeadline), 0) << saver.ErrorOutput();
+}
+
 TEST_F(MonitorsTest, OnOneMonitorThereIsNoCover) {
   ASSERT_TRUE(StartSaver({"/s"}, SaverEnvironment()));
   ASSERT_TRUE(WaitForCoinOn(kWhole, {}));
