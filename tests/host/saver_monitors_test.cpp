@@ -301,12 +301,16 @@ TEST_P(SpreadMovesTest, SevenMovesOverBothMonitorsLeaveItRunningAndTheEighthEnds
   ASSERT_TRUE(WaitForSaverWindow());
   ASSERT_TRUE(input->WatchDrawing(window));
   if (grabRefused) {
-    // Drawing starts once the saver window's showing, grabs included, is over.
-    int64_t frames = 0;
+    // The pointer over the saver window shows that window's cursor during
+    // this client's grab: it is hidden once the saver has shown its window,
+    // its tries at the grabs included, and started its frame loop.
     ASSERT_TRUE(WaitUntil(
-        "a first frame",
-        [&] { return (frames = input->DrawingsCounted()) > 0 || !saver.Running(); },
-        [&] { return std::to_string(frames) + " frames"; }, kDeadline));
+        "the pointer hidden", [&] { return input->CursorIsInvisible() || !saver.Running(); },
+        [&] { return "it shows"; }, kDeadline));
+    ASSERT_TRUE(saver.Running()) << saver.ErrorOutput();
+    input->UngrabPointer();
+    // The saver holds no pointer grab: this client can take it again.
+    ASSERT_TRUE(input->GrabPointer()) << "the saver took the pointer grab after all";
     input->UngrabPointer();
   }
   ASSERT_TRUE(WaitForCoinOn(kLeft, {kRight}));
