@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev
   libx11-dev libgl-dev libglx-dev libgl1-mesa-dri
-  xvfb xauth xdotool x11-utils x11-apps
+  xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils
   imagemagick netpbm python3-pil libstb-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-i686-win32 libz-mingw-w64-dev dpkg-dev

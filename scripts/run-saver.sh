@@ -5,7 +5,9 @@
 #
 # Settings: LUMORA_SAVER runs that executable instead of building build/lumora;
 # LUMORA_HEADLESS=1 uses the private X server even on a desktop;
-# LUMORA_RUN_SECONDS (4) and LUMORA_SCREENSHOT (build/lumora-screenshot.png).
+# LUMORA_RUN_SECONDS (4) and LUMORA_SCREENSHOT (build/lumora-screenshot.png);
+# LUMORA_MONITORS=2 makes the private screen 2560x1024, presented by RandR as
+# two monitors side by side, LEFT (primary) and RIGHT.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -n "${LUMORA_SAVER:-}" ]; then
@@ -22,10 +24,16 @@ fi
 shot=${LUMORA_SCREENSHOT:-$PWD/build/lumora-screenshot.png}
 mkdir -p "$(dirname "$shot")"
 rm -f "$shot"
-tests/support/with-xvfb.sh -s 1280x1024 bash -c '
+size=1280x1024
+[ "${LUMORA_MONITORS:-1}" = 2 ] && size=2560x1024
+tests/support/with-xvfb.sh -s "$size" bash -c '
   set -euo pipefail
   . "$1"
-  saver=$2 shot=$3 seconds=$4
+  saver=$2 shot=$3 seconds=$4 monitors=$5
+  if [ "$monitors" = 2 ]; then
+    xrandr --setmonitor LEFT 1280/339x1024/271+0+0 screen >/dev/null
+    xrandr --setmonitor RIGHT 1280/339x1024/271+1280+0 none >/dev/null
+  fi
   "$saver" /s &
   pid=$!
   ended() {
@@ -78,5 +86,6 @@ tests/support/with-xvfb.sh -s 1280x1024 bash -c '
     echo "run-saver: lumora ended with exit code $code" >&2
     exit 1
   fi
-' run-saver "$PWD/tests/support/wait-until.sh" "$saver" "$shot" "${LUMORA_RUN_SECONDS:-4}"
+' run-saver "$PWD/tests/support/wait-until.sh" "$saver" "$shot" "${LUMORA_RUN_SECONDS:-4}" \
+  "${LUMORA_MONITORS:-1}"
 echo "$shot"

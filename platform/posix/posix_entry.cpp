@@ -2,17 +2,17 @@
 // screensaver daemons, then hands WinMain the command-line text Windows
 // would, and returns its result as the exit code.
 
-#include <errno.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/posix/posix_command_line.h"
 #include "platform/posix/posix_end_signals.h"
+#include "platform/posix/posix_messages.h"
 #include "platform/posix/posix_saver_arguments.h"
 #include "platform/win32.h"
 #include "platform/x11/x11_host_window.h"
+#include "platform/x11/x11_window.h"
 
 namespace {
 
@@ -29,6 +29,8 @@ constexpr int kUsageExitCode = 2;
 // value the user set stays, and other drivers ignore it.
 constexpr char kSoftwareRasterizerThreads[] = "2";
 constexpr int kBadHostExitCode = 1;
+// The screensaver had no display to show its window on.
+constexpr int kNoDisplayExitCode = 1;
 
 int RunWinMain(std::string arguments) {
   // WinMain takes writable text, as on Windows; it lives until WinMain returns.
@@ -37,11 +39,9 @@ int RunWinMain(std::string arguments) {
 
 int UsageError(const SaverArguments& arguments) {
   if (arguments.text.find("window-id") != std::string::npos) {
-    std::fprintf(stderr, "%s: %s needs a window id\n", program_invocation_short_name,
-                 arguments.text.c_str());
+    PrintLayerMessage("%s needs a window id", arguments.text.c_str());
   } else {
-    std::fprintf(stderr, "%s: unknown option \"%s\"\n", program_invocation_short_name,
-                 arguments.text.c_str());
+    PrintLayerMessage("unknown option \"%s\"", arguments.text.c_str());
   }
   std::fputs(SaverUsageText(), stderr);
   return kUsageExitCode;
@@ -49,7 +49,7 @@ int UsageError(const SaverArguments& arguments) {
 
 // One line naming where the window id came from and its value.
 bool ReportBadHost(const char* source, const char* value, const char* problem) {
-  std::fprintf(stderr, "%s: %s \"%s\" %s\n", program_invocation_short_name, source, value, problem);
+  PrintLayerMessage("%s \"%s\" %s", source, value, problem);
   return false;
 }
 
@@ -96,6 +96,9 @@ int main(int argc, char** argv) {
     case SaverRun::kHelp:
       std::fputs(SaverUsageText(), stdout);
       return 0;
+    case SaverRun::kVersion:
+      std::fputs(SaverVersionText(), stdout);
+      return 0;
     case SaverRun::kUsageError:
       return UsageError(arguments);
     case SaverRun::kInRoot:
@@ -110,5 +113,8 @@ int main(int argc, char** argv) {
   }
   InstallEndSignals();
   const std::string commandLine = FormWindowsCommandLine(argc, argv);
-  return RunWinMain(SkipProgramName(commandLine.c_str()));
+  const int code = RunWinMain(SkipProgramName(commandLine.c_str()));
+  // WinMain ends with 0 when its window cannot be made; without a display
+  // nothing was shown, which a daemon starting the saver should learn.
+  return X11WindowWantedWithoutDisplay() ? kNoDisplayExitCode : code;
 }

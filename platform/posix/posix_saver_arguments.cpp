@@ -42,8 +42,9 @@ SaverArguments ReadSaverArguments(int argc, const char* const* argv) {
   bool window = false;
   for (int i = 1; i < argc && argv != nullptr; ++i) {
     const char* argument = argv[i] != nullptr ? argv[i] : "";
-    if (std::strcmp(argument, "--help") == 0) {
-      result.run = SaverRun::kHelp;
+    const bool help = std::strcmp(argument, "--help") == 0;
+    if (help || std::strcmp(argument, "--version") == 0) {
+      result.run = help ? SaverRun::kHelp : SaverRun::kVersion;
       result.text.clear();
       return result;
     }
@@ -110,6 +111,7 @@ const char* SaverUsageText() {
          "       lumora --root\n"
          "       lumora --window-id ID\n"
          "       lumora --help\n"
+         "       lumora --version\n"
          "\n"
          "  /s, -s, s        run the screensaver full screen; input ends it\n"
          "  /c, -c, c        say that there is nothing to configure\n"
@@ -118,8 +120,19 @@ const char* SaverUsageText() {
          "  --window-id ID   draw inside the X window ID (hex with 0x, or decimal);\n"
          "  -window-id ID    also --window-id=ID\n"
          "  --help           show this text\n"
+         "  --version        show the version\n"
          "\n"
          "Inside a host window input never ends the saver: SIGTERM, SIGINT or SIGHUP\n"
          "do, as does the end of the host window. Other arguments keep their Windows\n"
-         "meaning: anything but the two switches exits at once.\n";
+         "meaning: anything but the two switches exits at once.\n"
+         "\n"
+         "Full screen, the saver draws on the primary monitor and blanks every other\n"
+         "monitor; input on any of them ends it.\n"
+         "\n"
+         "Exit status: 0 when the saver ends, 1 without an X display to show it on or\n"
+         "with a host window that cannot be used, 2 on a usage error.\n";
+}
+
+const char* SaverVersionText() {
+  return "lumora " LUMORA_VERSION "\n";
 }

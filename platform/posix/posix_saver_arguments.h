@@ -2,8 +2,9 @@
 
 // The arguments a Linux screensaver daemon or locker passes, read before the
 // Windows command line is formed: --root and --window-id ask for a run inside
-// a window of the host program, --help for the usage text. Anything else is
-// left to WinMain, which gives it its Windows meaning.
+// a window of the host program, --help for the usage text, --version for the
+// version. Anything else is left to WinMain, which gives it its Windows
+// meaning.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,8 @@ enum class SaverRun {
   kInWindow,
   // --help: the usage text on standard output.
   kHelp,
+  // --version: "lumora <version>" on standard output.
+  kVersion,
   // An argument starting with "--" that is none of these, or --window-id
   // without its value: the usage text on standard error.
   kUsageError,
@@ -28,8 +31,8 @@ struct SaverArguments {
   std::string text;
 };
 
-// Reads the arguments in order. The first --help or unknown "--" argument
-// decides; otherwise --window-id wins over --root, and the last of several
+// Reads the arguments in order. The first --help, --version or unknown "--"
+// argument decides; otherwise --window-id wins over --root, and the last of several
 // window ids counts. In a run inside a host window, the remaining arguments
 // are ignored.
 SaverArguments ReadSaverArguments(int argc, const char* const* argv);
@@ -51,3 +54,6 @@ bool BlankOrMissing(const char* text);
 
 // The usage text, ending with a newline.
 const char* SaverUsageText();
+
+// "lumora <version>" and a newline, the version being the project's.
+const char* SaverVersionText();

@@ -4,7 +4,7 @@
 
 #include <X11/Xutil.h>
 
-#include <cstdio>
+#include "platform/posix/posix_messages.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ const X11WindowVisual& X11WindowVisualOf(Display* display) {
       XFree(info);
     }
   } else {
-    std::fprintf(stderr, "the X server offers no GLX configuration for windows\n");
+    PrintLayerMessage("the X server offers no GLX configuration for windows");
   }
   windowVisual.colormap =
       XCreateColormap(display, RootWindow(display, screen), windowVisual.visual, AllocNone);

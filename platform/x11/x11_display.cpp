@@ -3,7 +3,6 @@
 #include "platform/x11/x11_display.h"
 
 #include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 #include <errno.h>
 #include <poll.h>
@@ -15,6 +14,8 @@
 #include <cstdlib>
 
 #include "platform/posix/posix_end_signals.h"
+#include "platform/posix/posix_messages.h"
+#include "platform/x11/x11_monitors.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ int ReportOrTrapError(Display* failing, XErrorEvent* error) {
   // the run goes on.
   char text[128];
   XGetErrorText(failing, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "X error: %s (request %d.%d)\n", text, error->request_code,
-               error->minor_code);
+  PrintLayerMessage("X error: %s (request %d.%d)", text, error->request_code, error->minor_code);
   return 0;
 }
 
@@ -61,8 +61,7 @@ int ReportOrTrapError(Display* failing, XErrorEvent* error) {
 // The process ends at once, without running the exit handlers of libraries
 // that would talk to the server that is gone.
 int ReportLostServer(Display* lost) {
-  std::fprintf(stderr, "%s: lost the connection to the X server \"%s\"\n",
-               program_invocation_short_name, DisplayString(lost));
+  PrintLayerMessage("lost the connection to the X server \"%s\"", DisplayString(lost));
   std::fflush(stderr);
   _exit(1);
 }
@@ -87,53 +86,6 @@ unsigned FindAltMask(Display* d) {
   }
   XFreeModifiermap(map);
   return mask;
-}
-
-bool MonitorOfCrtc(Display* d, XRRScreenResources* resources, RRCrtc crtc, X11Monitor* out) {
-  if (crtc == None) return false;
-  XRRCrtcInfo* info = XRRGetCrtcInfo(d, resources, crtc);
-  if (info == nullptr) return false;
-  const bool active = info->mode != None && info->width > 0 && info->height > 0;
-  if (active) {
-    out->x = info->x;
-    out->y = info->y;
-    out->width = static_cast<int>(info->width);
-    out->height = static_cast<int>(info->height);
-  }
-  XRRFreeCrtcInfo(info);
-  return active;
-}
-
-// The primary output's monitor; without one marked primary, the first
-// connected output that shows something.
-bool RandrPrimaryMonitor(Display* d, X11Monitor* out) {
-  int eventBase = 0;
-  int errorBase = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XRRQueryExtension(d, &eventBase, &errorBase) || !XRRQueryVersion(d, &major, &minor) ||
-      major < 1 || (major == 1 && minor < 3)) {
-    return false;
-  }
-  const Window root = DefaultRootWindow(d);
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root);
-  if (resources == nullptr) return false;
-  bool found = false;
-  const RROutput primary = XRRGetOutputPrimary(d, root);
-  for (int pass = 0; pass < 2 && !found; ++pass) {
-    for (int i = 0; i < resources->noutput && !found; ++i) {
-      const RROutput output = resources->outputs[i];
-      if (pass == 0 && output != primary) continue;
-      XRROutputInfo* info = XRRGetOutputInfo(d, resources, output);
-      if (info == nullptr) continue;
-      if (info->connection == RR_Connected) {
-        found = MonitorOfCrtc(d, resources, info->crtc, out);
-      }
-      XRRFreeOutputInfo(info);
-    }
-  }
-  XRRFreeScreenResources(resources);
-  return found;
 }
 
 // An X server that resets when its last client leaves, as X servers do unless
@@ -173,7 +125,7 @@ Display* X11Display() {
   x11Layer.display = display;
   if (display == nullptr) {
     const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "cannot open the X display \"%s\"\n", name != nullptr ? name : "");
+    PrintLayerMessage("cannot open the X display \"%s\"", name != nullptr ? name : "");
     return nullptr;
   }
   XSetErrorHandler(ReportOrTrapError);
@@ -187,14 +139,9 @@ Display* X11OpenedDisplay() {
 }
 
 X11Monitor X11PrimaryMonitor() {
-  X11Monitor& monitor = x11Layer.primaryMonitor;
   Display* d = X11Display();
-  if (d == nullptr || x11Layer.primaryMonitorKnown) return monitor;
-  x11Layer.primaryMonitorKnown = true;
-  if (RandrPrimaryMonitor(d, &monitor)) return monitor;
-  monitor.width = DisplayWidth(d, DefaultScreen(d));
-  monitor.height = DisplayHeight(d, DefaultScreen(d));
-  return monitor;
+  if (d == nullptr) return X11Monitor();
+  return X11MonitorsOf(d)[X11PrimaryMonitorIndexOf(d)];
 }
 
 unsigned X11AltMask() {

@@ -15,7 +15,10 @@ Display* X11Display();
 // The display if it has been opened already, without trying to open it.
 Display* X11OpenedDisplay();
 
-// The primary monitor (see X11Monitor).
+// The primary monitor (see X11Monitor and x11_monitors.h): the RandR 1.5
+// monitor marked primary, else the first; without those, the primary
+// output's CRTC; else the whole screen. Empty without a display. It follows
+// the screen changes RandR reports while the saver window shows.
 X11Monitor X11PrimaryMonitor();
 
 // The modifier bit that Alt sets in key and button event states.

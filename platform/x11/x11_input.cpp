@@ -11,8 +11,10 @@
 
 #include "platform/win32.h"
 #include "platform/x11/message_queue.h"
+#include "platform/x11/x11_cover.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
+#include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_state.h"
 #include "platform/x11/x11_window.h"
 
@@ -175,6 +177,11 @@ void TranslateButton(const X11Window& window, const XButtonEvent& event) {
 void TranslateConfigure(X11Window& window, const XConfigureEvent& event) {
   // X has no empty windows: a zero-sized one is 1 by 1 there, and is not
   // resized by reporting that.
+  // A top-level popup has no frame: its position is in the root window.
+  if (window.popup && !window.inHost) {
+    window.x = event.x;
+    window.y = event.y;
+  }
   const int knownWidth = window.width > 0 ? window.width : 1;
   const int knownHeight = window.height > 0 ? window.height : 1;
   if (event.width == knownWidth && event.height == knownHeight) return;
@@ -200,7 +207,12 @@ void Translate(XEvent& event) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
+  if (X11TakeScreenChange(event)) {
+    X11FollowMonitorChange();
+    return;
+  }
   if (X11TakeHostEvent(event)) return;
+  if (!X11RedirectCoverEvent(event)) return;
   X11Window* window = X11FindWindowOfX(event.xany.window);
   if (window == nullptr) return;
   // A window under a modal box takes no input, as a disabled window.

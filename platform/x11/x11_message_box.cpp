@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_messages.h"
 #include "platform/win32.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
@@ -249,8 +250,8 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
   // Once the host has gone, it would speak only of what the loss caused.
   if (display == nullptr || X11Embedded()) {
     if (x11Layer.hostLost) return IDOK;
-    if (*caption != '\0') std::fprintf(stderr, "%s\n", caption);
-    std::fprintf(stderr, "%s\n", text);
+    if (*caption != '\0') PrintLayerMessage("%s", caption);
+    PrintLayerMessage("%s", text);
     return IDOK;
   }
 

@@ -20,8 +20,8 @@
 #include "platform/posix_win32_types.h"
 #include "platform/x11/message_queue.h"
 
-// The primary monitor in root-window coordinates. Win32 screen coordinates
-// have their origin at its top-left corner.
+// A monitor in root-window coordinates. Win32 screen coordinates have their
+// origin at the top-left corner of the primary one.
 struct X11Monitor {
   int x = 0;
   int y = 0;
@@ -54,6 +54,10 @@ struct X11Window {
   Window window = None;
   WNDPROC procedure = nullptr;
   HWND owner = nullptr;
+  // Where the window is in the root window (or in the host, for a window in
+  // a host): input on the covers of other monitors is given relative to it.
+  int x = 0;
+  int y = 0;
   // Client size as Win32 reports it in WM_SIZE.
   int width = 0;
   int height = 0;
@@ -61,7 +65,8 @@ struct X11Window {
   bool popup = false;
   bool visible = false;
   // A popup covering the primary monitor takes the keyboard and the pointer
-  // while it is shown, as a screensaver does.
+  // while it is shown, as a screensaver does, and the other monitors are
+  // blanked by covers of the layer's own meanwhile (x11_cover.cpp).
   bool fullScreen = false;
   bool grabbing = false;
   // Set while a modal message box is open over it: input is not delivered.
@@ -95,10 +100,16 @@ struct X11State {
   unsigned altMask = Mod1Mask;
   bool errorTrapActive = false;
   int trappedError = 0;
-  // Asked once: a monitor that changes during the run does not move the
-  // windows already made, and Win32's origin must stay where it was.
-  bool primaryMonitorKnown = false;
-  X11Monitor primaryMonitor;
+  // A window was asked for while no display could be opened.
+  bool windowWantedWithoutDisplay = false;
+
+  // The monitors (x11_monitors.cpp), asked once and again after each RandR
+  // screen change; never empty once known. RandR's first event number, or
+  // -1 while screen changes are not watched.
+  bool monitorsKnown = false;
+  std::vector<X11Monitor> monitors;
+  size_t primaryMonitorIndex = 0;
+  int randrEventBase = -1;
 
   // The screen's GLX configurations and the windows' visual (glx_configs.cpp).
   bool configsAsked = false;
@@ -138,6 +149,14 @@ struct X11State {
   HWND windowInHost = nullptr;
   bool hostLost = false;
   bool hostLossClosed = false;
+
+  // The black windows over every monitor but the primary one while the
+  // full-screen window `coveredFor` shows (x11_cover.cpp), with the monitor
+  // each one covers. They are no windows of the system's: no handles, no
+  // messages of their own.
+  HWND coveredFor = nullptr;
+  std::vector<Window> covers;
+  std::vector<X11Monitor> coveredMonitors;
 
   // Xlib's own XGetGeometry, found once (x11_geometry_query.cpp).
   Status (*xlibGeometryQuery)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*,

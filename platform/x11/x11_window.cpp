@@ -19,6 +19,7 @@
 #include "platform/win32.h"
 #include "platform/x11/glx_configs.h"
 #include "platform/x11/message_queue.h"
+#include "platform/x11/x11_cover.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
@@ -242,6 +243,7 @@ HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwSty
 
 HWND X11CreateWindow(const X11WindowOptions& options) {
   Display* display = X11Display();
+  if (display == nullptr) x11Layer.windowWantedWithoutDisplay = true;
   if (display == nullptr || options.procedure == nullptr) return nullptr;
   const X11WindowVisual& visual = X11WindowVisualOf(display);
   const X11Monitor monitor = X11PrimaryMonitor();
@@ -292,6 +294,8 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
   record.window = window;
   record.procedure = options.procedure;
   record.owner = options.owner;
+  record.x = rootX;
+  record.y = rootY;
   record.width = width;
   record.height = height;
   record.popup = options.popup;
@@ -325,6 +329,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   if (record == nullptr || display == nullptr) return FALSE;
   const BOOL wasVisible = record->visible ? TRUE : FALSE;
   if (nCmdShow == SW_HIDE) {
+    X11RemoveCovers(hWnd);
     ReleaseGrabs(display, *record);
     XUnmapWindow(display, record->window);
     XFlush(display);
@@ -352,7 +357,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     X11EndErrorTrap();
   }
-  if (record->fullScreen) X11TakeGrabs(hWnd);
+  if (record->fullScreen) {
+    X11CoverOtherMonitors(hWnd);
+    X11TakeGrabs(hWnd);
+  }
   XFlush(display);
   return wasVisible;
 }
@@ -384,6 +392,7 @@ BOOL DestroyWindow(HWND hWnd) {
       if (!XWindowGone(*record)) glXDestroyWindow(display, record->glxWindow);
     }
     ReleaseGrabs(display, *record);
+    X11RemoveCovers(hWnd);
     if (!XWindowGone(*record)) XDestroyWindow(display, record->window);
     XFlush(display);
   }
@@ -430,11 +439,16 @@ int ShowCursor(BOOL bShow) {
   Display* display = X11OpenedDisplay();
   if (wasHidden != X11CursorHidden() && display != nullptr) {
     for (const auto& entry : x11Layer.windows) ApplyCursor(display, entry.second);
+    X11ApplyCoverCursor();
     // A round trip, so that the pointer has changed by the time ShowCursor
     // returns, for the user and for anyone asking the server.
     XSync(display, False);
   }
   return counter;
+}
+
+bool X11WindowWantedWithoutDisplay() {
+  return x11Layer.windowWantedWithoutDisplay;
 }
 
 HWND X11GrabbingWindow() {

@@ -38,6 +38,10 @@ struct X11WindowOptions {
 // before returning; null when there is no display, or WM_CREATE answered -1.
 HWND X11CreateWindow(const X11WindowOptions& options);
 
+// Whether a window was asked for while no display could be opened: the
+// run showed nothing.
+bool X11WindowWantedWithoutDisplay();
+
 // The record of a live window, or of the window whose X window or device
 // context this is; null when there is none. A record stays valid until that
 // window is destroyed, so look it up again after calling its procedure.

@@ -423,8 +423,15 @@ TEST_F(EmbeddedRunTest, MissingExtensionGoesToStandardErrorAndTheRunEndsWithZero
   // A modal box would wait for someone to dismiss it; the run ends by itself.
   EXPECT_EQ(saver.WaitForExit(kDeadline), 0);
   const std::string said = saver.ErrorOutput();
-  EXPECT_NE(said.find("GL_ATI_envmap_bumpmap"), std::string::npos) << said;
-  EXPECT_NE(said.find("Error"), std::string::npos) << said;
+  // The caption and the text, each as a message of the program's, the text
+  // as the box would show it.
+  EXPECT_EQ(said,
+            "lumora: Error\n"
+            "lumora: This screensaver requires the following OpenGL extensions:\n\n"
+            "GL_ARB_multitexture\n"
+            "GL_ARB_texture_env_combine or GL_EXT_texture_env_combine\n"
+            "GL_ATI_envmap_bumpmap\n\n"
+            "Updating the drivers may solve the problem\n");
   EXPECT_TRUE(client->ChildrenOf(host).empty());
 }
 

@@ -369,31 +369,157 @@ TEST_F(SaverExecutableTest, ReleasesWheelStepsAndSystemKeysDoNotEndIt) {
   EXPECT_EQ(WaitForExit(pid), 0);
 }
 
-// Without any X display the configure box goes to standard error instead,
-// and the screensaver, having no window, ends at once.
-TEST_F(SaverExecutableTest, WithoutADisplayTheBoxGoesToStandardError) {
-  char errors[] = "/tmp/lumora-stderr-XXXXXX";
-  const int errorFile = mkstemp(errors);
-  ASSERT_GE(errorFile, 0);
-  for (const char* commandSwitch : {"/c", "/s"}) {
-    ASSERT_EQ(ftruncate(errorFile, 0), 0);
-    pid = fork();
-    if (pid == 0) {
-      unsetenv("DISPLAY");
-      dup2(errorFile, 2);
-      execl(kSaver, kSaver, commandSwitch, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    EXPECT_EQ(WaitForExit(pid), 0) << commandSwitch;
-    std::string text(4096, '\0');
-    const ssize_t length = pread(errorFile, &text[0], text.size(), 0);
-    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    const bool boxText = text.find("No configuration available\n") != std::string::npos;
-    EXPECT_EQ(boxText, std::string(commandSwitch) == "/c") << text;
-  }
-  close(errorFile);
-  unlink(errors);
+// What the executable prints and how it ends, with the test's display or
+// without one: --version, the layer's messages (each starting with
+// "lumora: ", the usage text after a usage error), exit 1 when the
+// screensaver has no display to show its window on, and the silent exits of
+// the Windows command lines, which need no display at all.
+constexpr char kUnset[] = "";
+struct OutputCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  // The DISPLAY to run with: nullptr for the test's own, kUnset for none.
+  const char* display;
+  int exitCode;
+  std::string output;
+  std::string errors;
+  // The usage text follows the errors.
+  bool usageFollows;
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+struct Ran {
+  int exitCode = -1;
+  std::string output;
+  std::string errors;
+};
+
+std::string ReadWhole(int descriptor) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got = 0;
+  off_t at = 0;
+  while ((got = pread(descriptor, buffer, sizeof buffer, at)) > 0) {
+    text.append(buffer, static_cast<size_t>(got));
+    at += got;
+  }
+  return text;
+}
+
+Ran RunCapturing(const std::vector<std::string>& arguments, const char* display) {
+  char outputPath[] = "/tmp/lumora-stdout-XXXXXX";
+  char errorPath[] = "/tmp/lumora-stderr-XXXXXX";
+  const int outputFile = mkstemp(outputPath);
+  const int errorFile = mkstemp(errorPath);
+  Ran ran;
+  if (outputFile < 0 || errorFile < 0) return ran;
+  std::vector<std::string> argv = {kSaver};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> args;
+  for (std::string& arg : argv) args.push_back(&arg[0]);
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (display == kUnset) {
+      unsetenv("DISPLAY");
+    } else if (display != nullptr) {
+      setenv("DISPLAY", display, 1);
+    }
+    dup2(outputFile, 1);
+    dup2(errorFile, 2);
+    execv(kSaver, args.data());
+    _exit(127);
+  }
+  ran.exitCode = WaitForExit(pid);
+  ran.output = ReadWhole(outputFile);
+  ran.errors = ReadWhole(errorFile);
+  close(outputFile);
+  close(errorFile);
+  unlink(outputPath);
+  unlink(errorPath);
+  return ran;
+}
+
+class OutputTest : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputTest, PrintsAndEndsAsLinuxProgramsDo) {
+  const OutputCase& c = GetParam();
+  const Ran ran = RunCapturing(c.arguments, c.display);
+  EXPECT_EQ(ran.exitCode, c.exitCode) << ran.errors;
+  EXPECT_EQ(ran.output, c.output);
+  std::string errors = c.errors;
+  if (c.usageFollows) {
+    const Ran help = RunCapturing({"--help"}, nullptr);
+    ASSERT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("lumora --version\n"), std::string::npos) << help.output;
+    errors += help.output;
+  }
+  EXPECT_EQ(ran.errors, errors);
+}
+
+const char kNoDisplay[] = "lumora: cannot open the X display \"\"\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputTest,
+    testing::Values(
+        OutputCase{"Version", {"--version"}, nullptr, 0, "lumora " LUMORA_VERSION "\n", "", false},
+        OutputCase{"VersionBeforeOthers",
+                   {"/s", "--version", "--bogus"},
+                   kUnset,
+                   0,
+                   "lumora " LUMORA_VERSION "\n",
+                   "",
+                   false},
+        OutputCase{"ScreensaverWithoutDisplay", {"/s"}, kUnset, 1, "", kNoDisplay, false},
+        OutputCase{"ScreensaverWithADisplayNobodyServes",
+                   {"-S"},
+                   ":9999",
+                   1,
+                   "",
+                   "lumora: cannot open the X display \":9999\"\n",
+                   false},
+        // The configure box goes to standard error, and that is its showing.
+        OutputCase{"ConfigureWithoutDisplay",
+                   {"/c"},
+                   kUnset,
+                   0,
+                   "",
+                   std::string(kNoDisplay) + "lumora: No configuration available\n",
+                   false},
+        OutputCase{"PreviewWithoutDisplay", {"/p", "1234"}, kUnset, 0, "", "", false},
+        OutputCase{"RootWithoutDisplay", {"--root"}, kUnset, 1, "", kNoDisplay, false},
+        OutputCase{"UnknownOption",
+                   {"--bogus"},
+                   nullptr,
+                   2,
+                   "",
+                   "lumora: unknown option \"--bogus\"\n",
+                   true},
+        OutputCase{"WindowIdWithoutValue",
+                   {"--window-id"},
+                   nullptr,
+                   2,
+                   "",
+                   "lumora: --window-id needs a window id\n",
+                   true},
+        OutputCase{"NotAWindowId",
+                   {"-window-id", "zz"},
+                   nullptr,
+                   1,
+                   "",
+                   "lumora: --window-id \"zz\" is not a window id (hex with 0x, or decimal)\n",
+                   false},
+        OutputCase{"NoSuchWindow",
+                   {"--window-id", "0x1fffffff"},
+                   nullptr,
+                   1,
+                   "",
+                   "lumora: --window-id \"0x1fffffff\" names no window\n",
+                   false}),
+    [](const testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
 // An X server without GLX gives no pixel format and no context: the saver
 // draws nothing, and its extension queries find no extensions, so it shows

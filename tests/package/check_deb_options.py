@@ -23,12 +23,15 @@ import xml.etree.ElementTree as ElementTree
 
 TIMEOUT = 30
 
-# (arguments, status, stream holding the message, text the message holds)
+# (arguments, status, stream holding the message, text the message holds);
+# a leading "-display" runs without $DISPLAY.
 RUNS = (
     (["--help"], 0, "stdout", "--window-id"),
-    (["--no-such-option"], 2, "stderr", "--window-id"),
-    (["--window-id", "not-a-number"], 1, "stderr", "not-a-number"),
+    (["--version"], 0, "stdout", "lumora "),
+    (["--no-such-option"], 2, "stderr", "lumora: unknown option"),
+    (["--window-id", "not-a-number"], 1, "stderr", "lumora: --window-id \"not-a-number\""),
     (["--window-id", "0x1fffffff"], 1, "stderr", "0x1fffffff"),
+    (["-display", "/s"], 1, "stderr", "lumora: cannot open the X display"),
 )
 
 failures = []
@@ -59,7 +62,11 @@ def main():
 
         usage = ""
         for arguments, status, stream, text in RUNS:
-            run = subprocess.run([saver] + arguments, cwd="/", env=env, capture_output=True,
+            run_env = dict(env)
+            if arguments[0] == "-display":
+                arguments = arguments[1:]
+                run_env.pop("DISPLAY", None)
+            run = subprocess.run([saver] + arguments, cwd="/", env=run_env, capture_output=True,
                                  text=True, timeout=TIMEOUT)
             shown = " ".join(arguments)
             check(run.returncode == status, "lumora %s: status %d, expected %d (stderr %r)"

@@ -217,6 +217,19 @@ bool XTestClient::KeyboardIsGrabbedByAnother() const {
   return result == AlreadyGrabbed;
 }
 
+bool XTestClient::GrabPointer() {
+  Display* d = AsDisplay(display_);
+  const int result = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+  Sync();
+  return result == GrabSuccess;
+}
+
+void XTestClient::UngrabPointer() {
+  XUngrabPointer(AsDisplay(display_), CurrentTime);
+  Sync();
+}
+
 void XTestClient::RequestClose(unsigned long window) {
   Display* d = AsDisplay(display_);
   XEvent event = {};

@@ -52,6 +52,10 @@ class XTestClient {
   bool CursorIsInvisible() const;
   // Whether another client holds the keyboard grab: this client cannot take it.
   bool KeyboardIsGrabbedByAnother() const;
+  // Holds the pointer grab, as a program with a menu open does, and lets it
+  // go again; false if another client holds it.
+  bool GrabPointer();
+  void UngrabPointer();
   // Asks a window to close as a window manager does (WM_DELETE_WINDOW).
   void RequestClose(unsigned long window);
   void Resize(unsigned long window, int width, int height);

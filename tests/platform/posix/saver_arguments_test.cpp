@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"--window-id", "5", "--help"}, SaverRun::kHelp, ""},
         ArgumentsCase{{"--help", "--bogus"}, SaverRun::kHelp, ""},
         ArgumentsCase{{"--bogus", "--help"}, SaverRun::kUsageError, "--bogus"},
+        // --version likewise; with one dash it is WinMain's.
+        ArgumentsCase{{"--version"}, SaverRun::kVersion, ""},
+        ArgumentsCase{{"/s", "--version"}, SaverRun::kVersion, ""},
+        ArgumentsCase{{"--version", "--help"}, SaverRun::kVersion, ""},
+        ArgumentsCase{{"--window-id", "5", "--version"}, SaverRun::kVersion, ""},
+        ArgumentsCase{{"-version"}, SaverRun::kWindows, ""},
         ArgumentsCase{{"--"}, SaverRun::kUsageError, "--"},
         ArgumentsCase{{"--ROOT"}, SaverRun::kUsageError, "--ROOT"},
         ArgumentsCase{{"/s", "--roots"}, SaverRun::kUsageError, "--roots"},
