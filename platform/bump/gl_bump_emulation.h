@@ -47,11 +47,11 @@ extern "C" {
 // The rotation matrix of the active texture unit: four values, row by row.
 // The integer forms map [-2^31 + 1, 2^31 - 1] onto [-1, 1], like other
 // normalised OpenGL state.
-void glTexBumpParameterivATI(GLenum pname, const GLint* param);
-void glTexBumpParameterfvATI(GLenum pname, const GLfloat* param);
+void APIENTRY glTexBumpParameterivATI(GLenum pname, const GLint* param);
+void APIENTRY glTexBumpParameterfvATI(GLenum pname, const GLfloat* param);
 // GL_BUMP_ROT_MATRIX_ATI (four values), GL_BUMP_ROT_MATRIX_SIZE_ATI (4),
 // GL_BUMP_NUM_TEX_UNITS_ATI (every fixed-function unit can bump) and
 // GL_BUMP_TEX_UNITS_ATI (that many GL_TEXTUREi_ARB values).
-void glGetTexBumpParameterivATI(GLenum pname, GLint* param);
-void glGetTexBumpParameterfvATI(GLenum pname, GLfloat* param);
+void APIENTRY glGetTexBumpParameterivATI(GLenum pname, GLint* param);
+void APIENTRY glGetTexBumpParameterfvATI(GLenum pname, GLfloat* param);
 }
