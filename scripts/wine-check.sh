@@ -211,22 +211,23 @@ capture_first_frame() {
   shift
   for attempt in 1 2 3; do
     status=0
-    result=$(python3 "$root/tests/windows/first_frame.py" capture "$picture" "$@") || status=$?
+    result=$("$system_python" "$root/tests/windows/first_frame.py" capture "$picture" "$@") || status=$?
     [ "$status" = 3 ] || return 0
   done
 }
 
 # "/s" on Wine's own OpenGL, where the layer emulates GL_ATI_envmap_bumpmap:
 # its first frame against the Linux build's on this server, under the same
-# Mesa. The animation steps once a frame, so both show the start pose. Mesa
-# rasterises both with the same program and the same coin, but the 32-bit
-# build computes its vertices on the x87 unit while the 64-bit one uses SSE,
-# so a few edge pixels may fall the other way; the bound allows that and no
-# more.
+# Mesa release (32-bit beneath Wine, 64-bit beneath the Linux build). The
+# animation steps once a frame, so both show the start pose, drawn from the
+# same vertices (the recording comparison below finds them equal) by the
+# same emulation program. They come out equal; the bound leaves room for
+# rounding in the last bits of a few pixels' shading, should the two builds
+# of the rasteriser round differently, and for no other picture.
 first_frame_checks() {
   local saver=$1 linux_saver=$2 work=$3
   local label='"/s" on Wine'"'"'s OpenGL' windows_dir=$work/first-windows linux_dir=$work/first-linux
-  local windows_result linux_result figures max_pixels=2000 max_difference=64
+  local windows_result linux_result figures max_pixels=64 max_difference=32
 
   rm -rf "$windows_dir" "$linux_dir"
   mkdir -p "$windows_dir" "$linux_dir"
@@ -249,7 +250,7 @@ first_frame_checks() {
     return
   fi
   status=0
-  figures=$(python3 "$root/tests/windows/first_frame.py" compare "$linux_dir/first.png" \
+  figures=$("$system_python" "$root/tests/windows/first_frame.py" compare "$linux_dir/first.png" \
     "$windows_dir/first.png" "$max_pixels" "$max_difference") || status=$?
   report "$status" "$label: coin drawn, first frame equal to the Linux build's ($figures; bound $max_pixels pixels, $max_difference)"
   [ "$status" = 0 ] || echo "     pictures: $linux_dir/first.png, $windows_dir/first.png"
@@ -344,6 +345,10 @@ past_the_gate() {
   fi
 }
 
+# Debian's Python, where install-deps.sh puts the picture and X modules that
+# first_frame.py uses, ahead of any other python3 on the PATH.
+system_python=/usr/bin/python3
+[ -x "$system_python" ] || system_python=python3
 override_variable=LUMORA_EXTENSION_OVERRIDE
 hide_bump=-GL_ATI_envmap_bumpmap
 
