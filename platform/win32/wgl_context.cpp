@@ -24,9 +24,11 @@ SwapBuffersProc GdiSwapBuffers() {
 }
 
 // Interval 1 where the driver offers WGL_EXT_swap_control, as the Linux layer
-// does with GLX. Drivers list it in GL_EXTENSIONS (Wine does), so the string
-// the layer has already seen for the context tells, and a driver that does
-// not list it is asked nothing at all.
+// does with GLX. Drivers may list it in GL_EXTENSIONS (Wine's does): the
+// string the layer has already seen for the context tells, so a driver that
+// does not list it, the recording driver of the checks among them, is asked
+// nothing at all. One that names it only in its WGL extensions string keeps
+// its own default.
 void AskForIntervalOne(const ContextState& state) {
   if (!HasExtensionToken(state.driverExtensions, "WGL_EXT_swap_control")) return;
   const SwapIntervalProc setInterval =
