@@ -14,11 +14,14 @@ target_link_libraries(lumora_host INTERFACE lumora_windows_system)
 # name, skipped by the very function the POSIX entry uses.
 add_executable(lumora_scr WIN32
   ${PROJECT_SOURCE_DIR}/host/saver_main.cpp
-  ${PROJECT_SOURCE_DIR}/platform/win32/win32_entry.cpp
-  ${PROJECT_SOURCE_DIR}/platform/posix/posix_command_line.cpp)
+  ${PROJECT_SOURCE_DIR}/platform/win32/win32_entry.cpp)
 set_target_properties(lumora_scr PROPERTIES
   OUTPUT_NAME lumora
   SUFFIX .scr
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
-target_link_libraries(lumora_scr PRIVATE lumora_host)
+# The layer's objects (GL_ATI_envmap_bumpmap where the driver lacks it, its
+# look-up of the driver, the WGL wrappers) are linked as objects, ahead of
+# every library, so that their definitions bind the system's calls.
+target_link_libraries(lumora_scr PRIVATE lumora_host lumora_platform_bump
+  lumora_platform_driver_lookup lumora_platform_wgl lumora_platform_command_line)
 target_link_options(lumora_scr PRIVATE -static -static-libgcc -static-libstdc++)

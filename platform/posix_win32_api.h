@@ -51,7 +51,7 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd);
 int DescribePixelFormat(HDC hdc, int iPixelFormat, UINT nBytes, PIXELFORMATDESCRIPTOR* ppfd);
 BOOL SwapBuffers(HDC hdc);
 
-// Rendering contexts (glx_context.cpp) and entry points (gl_proc_address.cpp).
+// Rendering contexts (glx_context.cpp) and entry points (wgl_proc_address.cpp).
 HGLRC wglCreateContext(HDC hdc);
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
 BOOL wglDeleteContext(HGLRC hglrc);

@@ -2,12 +2,17 @@
 # Runs the Windows screensaver under Wine on a private X server and checks:
 # - the paths that need no bump-mapping driver: "/c" shows the configure box
 #   and exits 0 once it is dismissed, an unknown switch exits 0 at once, and
-#   "/s" on Wine's OpenGL (Mesa, without GL_ATI_envmap_bumpmap) shows the
-#   "Error" box and exits 0 once it is dismissed;
+#   "/s" on Wine's OpenGL with GL_ATI_envmap_bumpmap hidden by
+#   LUMORA_EXTENSION_OVERRIDE shows the "Error" box and exits 0 once it is
+#   dismissed;
+# - "/s" on Wine's own OpenGL (Mesa, which lacks GL_ATI_envmap_bumpmap: the
+#   layer emulates it): the coin is drawn, the first frame equals the Linux
+#   build's on the same server within a bound (tests/windows/first_frame.py),
+#   a later frame differs, and a key ends the run with exit code 0;
 # - the command line: WinMain receives what follows the program name, skipped
 #   as on every other host, for each form the command-line unit test knows;
 #   a quoted name with no blank after it and bytes above 127 in the name
-#   start the saver itself;
+#   start the saver itself (its "Error" box, the extension hidden);
 # - past the gate: with the recording OpenGL driver (tests/windows/recorder)
 #   as opengl32.dll and glu32.dll in place of Wine's, "/s" draws frames and
 #   ends on a key, and its start-up and first frame equal the native build's
@@ -23,7 +28,7 @@ root=$PWD
 # The checks, on the X server that the outer call started. Every wait has a
 # deadline, so a box or a frame that never comes fails instead of hanging.
 run_checks() {
-  local saver=$1 tools=$2 recorded_saver=$3 work=$4
+  local saver=$1 tools=$2 recorded_saver=$3 work=$4 linux_saver=$5
   local failures=0 status="" start windows
 
   report() {
@@ -133,8 +138,10 @@ run_checks() {
   [ "$status" = 0 ] && [ "$windows" = 0 ]
   report $? "\"/p 1234\": exit $status after $(($(date +%s) - start)) s, $windows windows shown"
 
-  box_then_exit Error '"/s" without GL_ATI_envmap_bumpmap' Lumora wine "$saver" /s
+  box_then_exit Error '"/s" without GL_ATI_envmap_bumpmap (hidden on Wine'"'"'s OpenGL)' Lumora \
+    env "$override_variable=$hide_bump" wine "$saver" /s
 
+  first_frame_checks "$saver" "$linux_saver" "$work"
   command_line_checks "$saver" "$tools" "$work"
   past_the_gate "$saver" "$tools" "$recorded_saver" "$work"
 
@@ -188,10 +195,67 @@ command_line_checks() {
   app=$(winepath -w "$saver")
   line='"lumora.scr"/s'
   box_then_exit Error "'$line' (a quoted name, no blank) runs the saver" "" \
-    wine "$launcher" "$app" "$(hex "$line")"
+    env "$override_variable=$hide_bump" wine "$launcher" "$app" "$(hex "$line")"
   line=$(printf '%b' 'C:\\Users\\J\xc3\xb6rg\\lumora.scr /s')
   box_then_exit Error "'$(shown "$line")' (bytes above 127 in the name) runs the saver" "" \
-    wine "$launcher" "$app" "$(hex "$line")"
+    env "$override_variable=$hide_bump" wine "$launcher" "$app" "$(hex "$line")"
+}
+
+# The saver's first frame under "/s", caught by tests/windows/first_frame.py
+# into $1, then the run ended by a key; the remaining arguments are the
+# command. Run again (three runs at most) when the first frame came together
+# with the second. Sets `result` to what the capture saw, `status` to its
+# exit code.
+capture_first_frame() {
+  local picture=$1 attempt
+  shift
+  for attempt in 1 2 3; do
+    status=0
+    result=$("$system_python" "$root/tests/windows/first_frame.py" capture "$picture" "$@") || status=$?
+    [ "$status" = 3 ] || return 0
+  done
+}
+
+# "/s" on Wine's own OpenGL, where the layer emulates GL_ATI_envmap_bumpmap:
+# its first frame against the Linux build's on this server, under the same
+# Mesa release (32-bit beneath Wine, 64-bit beneath the Linux build). The
+# animation steps once a frame, so both show the start pose, drawn from the
+# same vertices (the recording comparison below finds them equal) by the
+# same emulation program. They come out equal; the bound leaves room for
+# rounding in the last bits of a few pixels' shading, should the two builds
+# of the rasteriser round differently, and for no other picture.
+first_frame_checks() {
+  local saver=$1 linux_saver=$2 work=$3
+  local label='"/s" on Wine'"'"'s OpenGL' windows_dir=$work/first-windows linux_dir=$work/first-linux
+  local windows_result linux_result figures max_pixels=64 max_difference=32
+
+  rm -rf "$windows_dir" "$linux_dir"
+  mkdir -p "$windows_dir" "$linux_dir"
+  cp "$saver" "$windows_dir/"
+  cp -R "$(dirname "$saver")/Velantrix" "$windows_dir/"
+  cp "$linux_saver" "$linux_dir/lumora"
+  cp -R "$(dirname "$saver")/Velantrix" "$linux_dir/"
+
+  capture_first_frame "$linux_dir/first.png" env -u "$override_variable" "$linux_dir/lumora" /s
+  linux_result=$result
+  if [ "$status" != 0 ]; then
+    report 1 "$label: the Linux build's first frame: $linux_result"
+    return
+  fi
+  capture_first_frame "$windows_dir/first.png" env -u "$override_variable" \
+    wine "$windows_dir/lumora.scr" /s
+  windows_result=$result
+  if [ ! -f "$windows_dir/first.png" ]; then
+    report 1 "$label: no coin drawn: $windows_result"
+    return
+  fi
+  status=0
+  figures=$("$system_python" "$root/tests/windows/first_frame.py" compare "$linux_dir/first.png" \
+    "$windows_dir/first.png" "$max_pixels" "$max_difference") || status=$?
+  report "$status" "$label: coin drawn, first frame equal to the Linux build's ($figures; bound $max_pixels pixels, $max_difference)"
+  [ "$status" = 0 ] || echo "     pictures: $linux_dir/first.png, $windows_dir/first.png"
+  [[ "$windows_result" = *"later frame differs"*"exit 0" ]]
+  report $? "$label: $windows_result (Linux build: $linux_result)"
 }
 
 # How many frames a recording holds.
@@ -281,6 +345,13 @@ past_the_gate() {
   fi
 }
 
+# Debian's Python, where install-deps.sh puts the picture and X modules that
+# first_frame.py uses, ahead of any other python3 on the PATH.
+system_python=/usr/bin/python3
+[ -x "$system_python" ] || system_python=python3
+override_variable=LUMORA_EXTENSION_OVERRIDE
+hide_bump=-GL_ATI_envmap_bumpmap
+
 if [ "${1:-}" = --under-x ]; then
   set +e
   shift
@@ -320,7 +391,7 @@ jobs=${LUMORA_WINDOWS_JOBS:-$(nproc)}
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" >/dev/null
   cmake --build "$checks/tools" --parallel "$jobs"
   cmake -S . -B "$checks/native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$checks/native" --parallel "$jobs" --target recorded_saver
+  cmake --build "$checks/native" --parallel "$jobs" --target recorded_saver lumora
 ) 9>"$root/build-windows/.build-lock"
 
 # A private Wine prefix, made once. Without a window manager a managed
@@ -340,4 +411,4 @@ fi
 
 mkdir -p "$checks/run"
 tests/support/with-xvfb.sh "$root/scripts/wine-check.sh" --under-x "$saver" "$checks/tools" \
-  "$checks/native/tests/windows/recorded_saver" "$checks/run"
+  "$checks/native/tests/windows/recorded_saver" "$checks/run" "$checks/native/lumora"

@@ -5,11 +5,12 @@
 // what the driver stores (the bump texture environment of each unit and its
 // rotation matrix, since a driver without GL_ATI_envmap_bumpmap keeps
 // neither; the programs that emulate it; the extensions string the context
-// advertises; whether its stencil buffer is in use), and the strings handed
-// out. A context's record lives from its first use until glXDestroyContext;
-// the rest lasts the process. The driver's functions, resolved once, stay
-// with their resolvers (gl_driver.cpp, gl_context_state.cpp): they are
-// constants of the run, not state.
+// advertises; whether its stencil buffer is in use; the driver's functions
+// beyond OpenGL 1.1, which belong to the context), and the strings handed
+// out. A context's record lives from its first use until the host destroys
+// the context (ForgetContextState); the rest lasts the process. The driver's
+// OpenGL 1.1 functions, resolved once, stay with their resolver
+// (gl_driver.cpp): they are constants of the run, not state.
 
 #include <forward_list>
 #include <memory>
@@ -34,7 +35,8 @@ struct BumpUnitState {
 
 struct ContextState {
   const void* context = nullptr;
-  // Fixed-function texture units, at most kMaxBumpUnits.
+  // Fixed-function texture units, at most kMaxBumpUnits; asked when the
+  // offer is worked out, and only if the layer acts on the context.
   int unitCount = 0;
   BumpUnitState units[kMaxBumpUnits];
   BumpPrograms programs;
@@ -49,8 +51,15 @@ struct ContextState {
   // What the context offers, worked out when first needed (the override
   // setting is read then); see gl_advertised_extensions.cpp.
   bool offerKnown = false;
+  bool driverHasBump = false;   // the driver offers the extension itself
   bool bumpRuns = false;        // the driver can run the emulation
   bool bumpAdvertised = false;  // ... and the override does not hide it
+  // The driver's shader and program functions for this context, resolved
+  // while it was current; complete when every one was found.
+  GlProgramDriver programDriver = {};
+  bool programDriverComplete = false;
+  // Whether the host has seen the context's first buffer swap.
+  bool swapSeen = false;
   std::string overrideText;
   const char* driverExtensions = nullptr;
   const char* advertisedExtensions = nullptr;

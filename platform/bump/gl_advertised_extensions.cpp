@@ -1,6 +1,13 @@
 // glGetString(GL_EXTENSIONS) as the system sees it: the driver's list, plus
 // GL_ATI_envmap_bumpmap where the layer can emulate it, less what the
 // override setting hides.
+//
+// A driver that offers the extension itself keeps it: the layer then stays
+// out of the context altogether, and asks the driver nothing beyond the
+// calls the system makes. Its offer is worked out from the string the
+// system's own glGetString(GL_EXTENSIONS) fetches, which the system asks for
+// before any call the layer would act on, and the system gets that very
+// string back unless the override hides something in it.
 
 #include <cstdlib>
 #include <forward_list>
@@ -8,8 +15,8 @@
 
 #include "platform/bump/gl_context_state.h"
 #include "platform/bump/gl_driver.h"
+#include "platform/bump/gl_driver_lookup.h"
 #include "platform/bump/gl_extension_override.h"
-#include "platform/bump/glx_driver.h"
 #include "platform/gl.h"
 
 namespace {
@@ -21,7 +28,7 @@ const char kBumpExtension[] = "GL_ATI_envmap_bumpmap";
 // texture format to hold du/dv images; and the driver must build the
 // program. Asked once per context, outside glBegin/glEnd.
 bool EmulationRuns(ContextState& state, const char* driverExtensions) {
-  if (!DriverComplete() || state.unitCount < 2) return false;
+  if (!DriverComplete() || !state.programDriverComplete || state.unitCount < 2) return false;
   if (!HasExtensionToken(driverExtensions, "GL_ARB_multitexture")) return false;
   if (!HasExtensionToken(driverExtensions, "GL_EXT_texture_env_combine") &&
       !HasExtensionToken(driverExtensions, "GL_ARB_texture_env_combine")) {
@@ -33,15 +40,29 @@ bool EmulationRuns(ContextState& state, const char* driverExtensions) {
   const bool signedRg =
       DriverVersionAtLeast(3, 1) || (HasExtensionToken(driverExtensions, "GL_EXT_texture_snorm") &&
                                      HasExtensionToken(driverExtensions, "GL_ARB_texture_rg"));
-  return signedRg && state.programs.Probe();
+  return signedRg && state.programs.Probe(state.programDriver);
 }
 
 void Rebuild(ContextState& state, const char* driverExtensions) {
+  state.driverExtensions = driverExtensions;
+  if (state.driverHasBump && state.overrideText.empty()) {
+    state.advertisedExtensions = driverExtensions;
+    state.bumpAdvertised = false;
+    return;
+  }
   bumpLayer.keptStrings.push_front(BuildAdvertisedExtensions(
       driverExtensions, state.overrideText.c_str(), state.bumpRuns ? kBumpExtension : nullptr));
-  state.driverExtensions = driverExtensions;
   state.advertisedExtensions = bumpLayer.keptStrings.front().c_str();
-  state.bumpAdvertised = HasExtensionToken(state.advertisedExtensions, kBumpExtension);
+  state.bumpAdvertised =
+      !state.driverHasBump && HasExtensionToken(state.advertisedExtensions, kBumpExtension);
+}
+
+// What the emulation needs of the context, asked while it is current.
+void LearnDriver(ContextState& state) {
+  GLint units = 0;
+  Driver().getIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+  state.unitCount = units < 0 ? 0 : (units > kMaxBumpUnits ? kMaxBumpUnits : units);
+  state.programDriverComplete = ResolveProgramDriver(state.programDriver);
 }
 
 // Brings the context's offer up to date with the driver's string: worked out
@@ -53,7 +74,11 @@ bool UpdateOffer(ContextState& state) {
   if (!state.offerKnown) {
     const char* text = std::getenv(kExtensionOverrideVariable);
     state.overrideText = text == nullptr ? "" : text;
-    state.bumpRuns = EmulationRuns(state, driverExtensions);
+    state.driverHasBump = HasExtensionToken(driverExtensions, kBumpExtension);
+    if (!state.driverHasBump) {
+      LearnDriver(state);
+      state.bumpRuns = EmulationRuns(state, driverExtensions);
+    }
     state.offerKnown = true;
     Rebuild(state, driverExtensions);
   } else if (driverExtensions != state.driverExtensions) {
@@ -72,7 +97,7 @@ bool BumpAdvertised(ContextState& state) {
   return UpdateOffer(state) && state.bumpAdvertised;
 }
 
-extern "C" LUMORA_WRAPPER const GLubyte* glGetString(GLenum name) {
+extern "C" LUMORA_WRAPPER const GLubyte* APIENTRY glGetString(GLenum name) {
   if (name != GL_EXTENSIONS) return Driver().getString(name);
   ContextState* state = CurrentContextState();
   if (state == nullptr || state->insideBeginEnd) return Driver().getString(name);

@@ -8,7 +8,7 @@
 
 #include "platform/bump/gl_context_state.h"
 #include "platform/bump/gl_driver.h"
-#include "platform/bump/glx_driver.h"
+#include "platform/bump/gl_driver_lookup.h"
 
 namespace {
 
@@ -18,12 +18,6 @@ constexpr double kIntScale = 2147483647.0;
 // extension's own unknown enumerants.
 void RaiseInvalidEnum() {
   Driver().getString(0);
-}
-
-// The state to update for a call made outside glBegin/glEnd, or null.
-ContextState* StateOutsideBeginEnd() {
-  ContextState* state = CurrentContextState();
-  return state != nullptr && !state->insideBeginEnd ? state : nullptr;
 }
 
 bool IsDuDvInternalFormat(GLint internalformat) {
@@ -46,7 +40,7 @@ GLenum SignedType(GLenum type) {
 
 void TrackTexture2D(GLenum cap, bool enabled) {
   if (cap != GL_TEXTURE_2D) return;
-  ContextState* state = StateOutsideBeginEnd();
+  ContextState* state = EmulatedContextState();
   if (state == nullptr) return;
   if (BumpUnitState* unit = ActiveUnitState(*state)) unit->texture2D = enabled;
 }
@@ -57,7 +51,7 @@ void TexEnv(GLenum target, GLenum pname, GLint value, Forward forward) {
   const bool watched =
       target == GL_TEXTURE_ENV &&
       (pname == GL_TEXTURE_ENV_MODE || pname == GL_COMBINE_RGB_ARB || pname == GL_BUMP_TARGET_ATI);
-  ContextState* state = watched ? StateOutsideBeginEnd() : nullptr;
+  ContextState* state = watched ? EmulatedContextState() : nullptr;
   BumpUnitState* unit = state != nullptr ? ActiveUnitState(*state) : nullptr;
   if (unit != nullptr && BumpAdvertised(*state)) {
     if (pname == GL_COMBINE_RGB_ARB && value == GL_BUMP_ENVMAP_ATI) {
@@ -123,7 +117,7 @@ int QueryBumpParameter(ContextState& state, GLenum pname, GLint* values, const G
 }
 
 void SetRotation(const GLfloat rotation[4]) {
-  ContextState* state = StateOutsideBeginEnd();
+  ContextState* state = EmulatedContextState();
   if (state == nullptr) return;
   if (BumpUnitState* unit = ActiveUnitState(*state)) {
     std::memcpy(unit->rotation, rotation, sizeof unit->rotation);
@@ -134,8 +128,8 @@ void SetRotation(const GLfloat rotation[4]) {
 
 extern "C" {
 
-LUMORA_WRAPPER void glBegin(GLenum mode) {
-  ContextState* state = StateOutsideBeginEnd();
+LUMORA_WRAPPER void APIENTRY glBegin(GLenum mode) {
+  ContextState* state = EmulatedContextState();
   if (state != nullptr) {
     state->insideBeginEnd = true;
     // The first unit in bump mode drives the draw; programs cannot change
@@ -144,50 +138,50 @@ LUMORA_WRAPPER void glBegin(GLenum mode) {
       const BumpUnitState& unit = state->units[i];
       if (!unit.InBumpMode()) continue;
       const int target = static_cast<int>(unit.target - GL_TEXTURE0_ARB);
-      state->programBound = state->programs.Use(i, target, unit.rotation);
+      state->programBound = state->programs.Use(state->programDriver, i, target, unit.rotation);
       break;
     }
   }
   Driver().begin(mode);
 }
 
-LUMORA_WRAPPER void glEnd(void) {
+LUMORA_WRAPPER void APIENTRY glEnd(void) {
   Driver().end();
   ContextState* state = CurrentContextState();
   if (state == nullptr || !state->insideBeginEnd) return;
   state->insideBeginEnd = false;
   if (state->programBound) {
-    Driver().useProgram(0);
+    state->programDriver.useProgram(0);
     state->programBound = false;
   }
 }
 
-LUMORA_WRAPPER void glEnable(GLenum cap) {
+LUMORA_WRAPPER void APIENTRY glEnable(GLenum cap) {
   Driver().enable(cap);
   TrackTexture2D(cap, true);
   if (cap == kGlStencilTest) {
-    if (ContextState* state = StateOutsideBeginEnd()) state->stencilTestUsed = true;
+    if (ContextState* state = EmulatedContextState()) state->stencilTestUsed = true;
   }
 }
 
-LUMORA_WRAPPER void glDisable(GLenum cap) {
+LUMORA_WRAPPER void APIENTRY glDisable(GLenum cap) {
   Driver().disable(cap);
   TrackTexture2D(cap, false);
 }
 
-LUMORA_WRAPPER void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+LUMORA_WRAPPER void APIENTRY glTexEnvi(GLenum target, GLenum pname, GLint param) {
   TexEnv(target, pname, param, [&] { Driver().texEnvi(target, pname, param); });
 }
 
-LUMORA_WRAPPER void glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
+LUMORA_WRAPPER void APIENTRY glTexEnvf(GLenum target, GLenum pname, GLfloat param) {
   TexEnv(target, pname, static_cast<GLint>(param), [&] { Driver().texEnvf(target, pname, param); });
 }
 
-LUMORA_WRAPPER void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei width,
-                                 GLsizei height, GLint border, GLenum format, GLenum type,
-                                 const GLvoid* pixels) {
+LUMORA_WRAPPER void APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalformat,
+                                          GLsizei width, GLsizei height, GLint border,
+                                          GLenum format, GLenum type, const GLvoid* pixels) {
   const bool duDv = IsDuDvInternalFormat(internalformat) || format == GL_DUDV_ATI;
-  ContextState* state = duDv ? StateOutsideBeginEnd() : nullptr;
+  ContextState* state = duDv ? EmulatedContextState() : nullptr;
   if (state != nullptr && BumpAdvertised(*state)) {
     if (IsDuDvInternalFormat(internalformat)) internalformat = static_cast<GLint>(kGlRg8Snorm);
     if (format == GL_DUDV_ATI) {
@@ -198,9 +192,9 @@ LUMORA_WRAPPER void glTexImage2D(GLenum target, GLint level, GLint internalforma
   Driver().texImage2D(target, level, internalformat, width, height, border, format, type, pixels);
 }
 
-LUMORA_WRAPPER void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type,
-                                  GLvoid* pixels) {
-  ContextState* state = format == GL_DUDV_ATI ? StateOutsideBeginEnd() : nullptr;
+LUMORA_WRAPPER void APIENTRY glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type,
+                                           GLvoid* pixels) {
+  ContextState* state = format == GL_DUDV_ATI ? EmulatedContextState() : nullptr;
   if (state != nullptr && BumpAdvertised(*state)) {
     format = kGlRg;
     type = SignedType(type);
@@ -209,7 +203,7 @@ LUMORA_WRAPPER void glGetTexImage(GLenum target, GLint level, GLenum format, GLe
 }
 
 // A null parameter pointer is ignored, where a driver would read through it.
-LUMORA_WRAPPER void glTexBumpParameterivATI(GLenum pname, const GLint* param) {
+LUMORA_WRAPPER void APIENTRY glTexBumpParameterivATI(GLenum pname, const GLint* param) {
   if (param == nullptr) return;
   if (pname != GL_BUMP_ROT_MATRIX_ATI) {
     RaiseInvalidEnum();
@@ -220,7 +214,7 @@ LUMORA_WRAPPER void glTexBumpParameterivATI(GLenum pname, const GLint* param) {
   SetRotation(rotation);
 }
 
-LUMORA_WRAPPER void glTexBumpParameterfvATI(GLenum pname, const GLfloat* param) {
+LUMORA_WRAPPER void APIENTRY glTexBumpParameterfvATI(GLenum pname, const GLfloat* param) {
   if (param == nullptr) return;
   if (pname != GL_BUMP_ROT_MATRIX_ATI) {
     RaiseInvalidEnum();
@@ -229,8 +223,8 @@ LUMORA_WRAPPER void glTexBumpParameterfvATI(GLenum pname, const GLfloat* param) 
   SetRotation(param);
 }
 
-LUMORA_WRAPPER void glGetTexBumpParameterivATI(GLenum pname, GLint* param) {
-  ContextState* state = StateOutsideBeginEnd();
+LUMORA_WRAPPER void APIENTRY glGetTexBumpParameterivATI(GLenum pname, GLint* param) {
+  ContextState* state = EmulatedContextState();
   if (state == nullptr || param == nullptr) return;
   GLint values[kMaxBumpUnits] = {};
   const GLfloat* rotation = nullptr;
@@ -240,8 +234,8 @@ LUMORA_WRAPPER void glGetTexBumpParameterivATI(GLenum pname, GLint* param) {
   }
 }
 
-LUMORA_WRAPPER void glGetTexBumpParameterfvATI(GLenum pname, GLfloat* param) {
-  ContextState* state = StateOutsideBeginEnd();
+LUMORA_WRAPPER void APIENTRY glGetTexBumpParameterfvATI(GLenum pname, GLfloat* param) {
+  ContextState* state = EmulatedContextState();
   if (state == nullptr || param == nullptr) return;
   GLint values[kMaxBumpUnits] = {};
   const GLfloat* rotation = nullptr;

@@ -1,20 +1,27 @@
 #pragma once
 
-// GL_ATI_envmap_bumpmap on a driver that lacks it (Mesa), for the Linux host.
+// GL_ATI_envmap_bumpmap on a driver that lacks it (Mesa; most drivers of
+// today, on Windows too), for both hosts.
 //
 // How it reaches the system. The system calls OpenGL 1.1 by name
-// (platform/posix_gl_api.h). This layer defines, in the executable itself, the
-// few of those functions it must watch: glBegin, glEnd, glEnable, glDisable,
-// glTexEnvi, glTexEnvf, glTexImage2D, glGetTexImage and glGetString, plus
-// glXDestroyContext. The static linker binds the system's calls to these
-// definitions; every other OpenGL function goes straight to the driver. Each
-// wrapper calls the driver's own function, found with dlsym(RTLD_NEXT), that
-// is in the libraries loaded after the executable (platform/bump/glx_driver.h).
-// The wrappers are hidden symbols (LUMORA_WRAPPER): they never enter the
-// executable's dynamic symbol table, so the driver and the libraries beneath
-// it only ever resolve these names to their own functions. The extension's
-// four entry points below, and the wrappers, reach the system through
-// wglGetProcAddress (gl_proc_address.cpp).
+// (platform/gl.h). This layer defines, in the executable itself, the few of
+// those functions it must watch: glBegin, glEnd, glEnable, glDisable,
+// glTexEnvi, glTexEnvf, glTexImage2D, glGetTexImage, glGetString and
+// glClear. The static linker binds the system's calls to these definitions;
+// every other OpenGL function goes straight to the driver. Each wrapper
+// calls the driver's own function, which the host's look-up finds
+// (gl_driver_lookup.h: on Linux the next definition after the executable's,
+// on Windows opengl32.dll's export). On Linux the wrappers are hidden
+// symbols (LUMORA_WRAPPER): they never enter the executable's dynamic symbol
+// table, so the driver and the libraries beneath it only ever resolve these
+// names to their own functions. The extension's four entry points below,
+// and the wrappers, reach the system through each host's wglGetProcAddress
+// (gl_layer_functions.h). The host also tells the layer when a context goes
+// (ForgetContextState).
+//
+// A driver that offers the extension itself keeps it: in its contexts every
+// wrapper passes the call on unchanged, and the layer asks the driver
+// nothing of its own (gl_advertised_extensions.cpp).
 //
 // What the wrappers do:
 // - glGetString(GL_EXTENSIONS) adds GL_ATI_envmap_bumpmap when the context
@@ -47,11 +54,11 @@ extern "C" {
 // The rotation matrix of the active texture unit: four values, row by row.
 // The integer forms map [-2^31 + 1, 2^31 - 1] onto [-1, 1], like other
 // normalised OpenGL state.
-void glTexBumpParameterivATI(GLenum pname, const GLint* param);
-void glTexBumpParameterfvATI(GLenum pname, const GLfloat* param);
+void APIENTRY glTexBumpParameterivATI(GLenum pname, const GLint* param);
+void APIENTRY glTexBumpParameterfvATI(GLenum pname, const GLfloat* param);
 // GL_BUMP_ROT_MATRIX_ATI (four values), GL_BUMP_ROT_MATRIX_SIZE_ATI (4),
 // GL_BUMP_NUM_TEX_UNITS_ATI (every fixed-function unit can bump) and
 // GL_BUMP_TEX_UNITS_ATI (that many GL_TEXTUREi_ARB values).
-void glGetTexBumpParameterivATI(GLenum pname, GLint* param);
-void glGetTexBumpParameterfvATI(GLenum pname, GLfloat* param);
+void APIENTRY glGetTexBumpParameterivATI(GLenum pname, GLint* param);
+void APIENTRY glGetTexBumpParameterfvATI(GLenum pname, GLfloat* param);
 }

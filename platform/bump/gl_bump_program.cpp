@@ -23,8 +23,7 @@ const char kSourceFormat[] =
     "  gl_FragColor = gl_Color * texture2DProj(targetMap, vec3(coord.st + offset, coord.q));\n"
     "}\n";
 
-GLuint CompileAndLink(int bumpUnit, int targetUnit) {
-  const GlDriver& gl = Driver();
+GLuint CompileAndLink(const GlProgramDriver& gl, int bumpUnit, int targetUnit) {
   char source[sizeof kSourceFormat + 16];
   std::snprintf(source, sizeof source, kSourceFormat, bumpUnit, targetUnit);
   const char* sources[] = {source};
@@ -57,30 +56,29 @@ GLuint CompileAndLink(int bumpUnit, int targetUnit) {
 
 }  // namespace
 
-BumpPrograms::Entry* BumpPrograms::Built(int bumpUnit, int targetUnit) {
-  if (bumpUnit < 0 || bumpUnit >= kMaxBumpUnits || targetUnit < 0 || targetUnit >= kMaxBumpUnits ||
-      !DriverComplete()) {
+BumpPrograms::Entry* BumpPrograms::Built(const GlProgramDriver& gl, int bumpUnit, int targetUnit) {
+  if (bumpUnit < 0 || bumpUnit >= kMaxBumpUnits || targetUnit < 0 || targetUnit >= kMaxBumpUnits) {
     return nullptr;
   }
   Entry& entry = entries_[bumpUnit][targetUnit];
   if (!entry.tried) {
     entry.tried = true;
-    entry.program = CompileAndLink(bumpUnit, targetUnit);
+    entry.program = CompileAndLink(gl, bumpUnit, targetUnit);
     if (entry.program != 0) {
-      entry.rotationLocation = Driver().getUniformLocation(entry.program, "rotation");
+      entry.rotationLocation = gl.getUniformLocation(entry.program, "rotation");
     }
   }
   return entry.program != 0 ? &entry : nullptr;
 }
 
-bool BumpPrograms::Probe() {
-  return Built(1, 0) != nullptr;
+bool BumpPrograms::Probe(const GlProgramDriver& gl) {
+  return Built(gl, 1, 0) != nullptr;
 }
 
-bool BumpPrograms::Use(int bumpUnit, int targetUnit, const GLfloat rotation[4]) {
-  Entry* entry = Built(bumpUnit, targetUnit);
+bool BumpPrograms::Use(const GlProgramDriver& gl, int bumpUnit, int targetUnit,
+                       const GLfloat rotation[4]) {
+  Entry* entry = Built(gl, bumpUnit, targetUnit);
   if (entry == nullptr) return false;
-  const GlDriver& gl = Driver();
   gl.useProgram(entry->program);
   // Uniforms belong to the program, so each is set again only when it changes.
   if (!entry->samplersSet) {

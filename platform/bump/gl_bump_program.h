@@ -16,6 +16,7 @@
 // with the primary colour is reproduced: the bump unit passes the colour on,
 // and other units' environments do not take part.
 
+#include "platform/bump/gl_driver.h"
 #include "platform/gl.h"
 
 // The most texture units the layer tracks.
@@ -25,12 +26,13 @@ constexpr int kMaxBumpUnits = 8;
 // first use and kept until the context goes (which deletes them with it).
 class BumpPrograms {
  public:
+  // Each takes the context's own table of the driver's functions, complete.
   // Builds the program for units 1 and 0, to learn whether the driver
   // compiles and links it at all.
-  bool Probe();
+  bool Probe(const GlProgramDriver& gl);
   // Makes the program for the pair current with the given rotation matrix.
   // False, with nothing changed, if the pair's program cannot be built.
-  bool Use(int bumpUnit, int targetUnit, const GLfloat rotation[4]);
+  bool Use(const GlProgramDriver& gl, int bumpUnit, int targetUnit, const GLfloat rotation[4]);
 
  private:
   struct Entry {
@@ -41,7 +43,7 @@ class BumpPrograms {
     bool rotationSet = false;
     GLfloat rotation[4] = {};
   };
-  Entry* Built(int bumpUnit, int targetUnit);
+  Entry* Built(const GlProgramDriver& gl, int bumpUnit, int targetUnit);
 
   Entry entries_[kMaxBumpUnits][kMaxBumpUnits];
 };

@@ -8,16 +8,17 @@
 // through the stencil test, so while a context has never enabled it, a depth
 // clear takes the stencil buffer along (to the context's own stencil clear
 // value) and nothing drawn changes. Once the test is enabled, clears go to
-// the driver as they are given.
+// the driver as they are given, as they are on a driver that offers
+// GL_ATI_envmap_bumpmap itself, where the layer stays out.
 
 #include "platform/bump/gl_context_state.h"
 #include "platform/bump/gl_driver.h"
-#include "platform/bump/glx_driver.h"
+#include "platform/bump/gl_driver_lookup.h"
 
-extern "C" LUMORA_WRAPPER void glClear(GLbitfield mask) {
+extern "C" LUMORA_WRAPPER void APIENTRY glClear(GLbitfield mask) {
   const bool depthAlone = (mask & GL_DEPTH_BUFFER_BIT) != 0 && (mask & kGlStencilBufferBit) == 0;
-  ContextState* state = depthAlone ? CurrentContextState() : nullptr;
-  if (state != nullptr && !state->insideBeginEnd && !state->stencilTestUsed) {
+  ContextState* state = depthAlone ? EmulatedContextState() : nullptr;
+  if (state != nullptr && !state->stencilTestUsed) {
     if (state->stencilBits < 0) {
       GLint bits = 0;
       Driver().getIntegerv(kGlStencilBits, &bits);

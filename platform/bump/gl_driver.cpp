@@ -4,13 +4,19 @@
 
 #include <cstdio>
 
-#include "platform/bump/glx_driver.h"
+#include "platform/bump/gl_driver_lookup.h"
 
 namespace {
 
 template <typename Proc>
 bool Resolve(Proc& member, const char* name) {
-  member = reinterpret_cast<Proc>(DriverSymbol(name));
+  member = reinterpret_cast<Proc>(DriverCoreFunction(name));
+  return member != nullptr;
+}
+
+template <typename Proc>
+bool ResolveForContext(Proc& member, const char* name) {
+  member = reinterpret_cast<Proc>(DriverContextFunction(name));
   return member != nullptr;
 }
 
@@ -32,20 +38,6 @@ struct ResolvedDriver {
     all &= Resolve(gl.clear, "glClear");
     all &= Resolve(gl.getIntegerv, "glGetIntegerv");
     all &= Resolve(gl.getTexEnviv, "glGetTexEnviv");
-    all &= Resolve(gl.createShader, "glCreateShader");
-    all &= Resolve(gl.shaderSource, "glShaderSource");
-    all &= Resolve(gl.compileShader, "glCompileShader");
-    all &= Resolve(gl.getShaderiv, "glGetShaderiv");
-    all &= Resolve(gl.deleteShader, "glDeleteShader");
-    all &= Resolve(gl.createProgram, "glCreateProgram");
-    all &= Resolve(gl.attachShader, "glAttachShader");
-    all &= Resolve(gl.linkProgram, "glLinkProgram");
-    all &= Resolve(gl.getProgramiv, "glGetProgramiv");
-    all &= Resolve(gl.deleteProgram, "glDeleteProgram");
-    all &= Resolve(gl.useProgram, "glUseProgram");
-    all &= Resolve(gl.getUniformLocation, "glGetUniformLocation");
-    all &= Resolve(gl.uniform1i, "glUniform1i");
-    all &= Resolve(gl.uniform4fv, "glUniform4fv");
     complete = all;
   }
 };
@@ -63,6 +55,26 @@ const GlDriver& Driver() {
 
 bool DriverComplete() {
   return Resolved().complete;
+}
+
+bool ResolveProgramDriver(GlProgramDriver& table) {
+  table = {};
+  bool all = true;
+  all &= ResolveForContext(table.createShader, "glCreateShader");
+  all &= ResolveForContext(table.shaderSource, "glShaderSource");
+  all &= ResolveForContext(table.compileShader, "glCompileShader");
+  all &= ResolveForContext(table.getShaderiv, "glGetShaderiv");
+  all &= ResolveForContext(table.deleteShader, "glDeleteShader");
+  all &= ResolveForContext(table.createProgram, "glCreateProgram");
+  all &= ResolveForContext(table.attachShader, "glAttachShader");
+  all &= ResolveForContext(table.linkProgram, "glLinkProgram");
+  all &= ResolveForContext(table.getProgramiv, "glGetProgramiv");
+  all &= ResolveForContext(table.deleteProgram, "glDeleteProgram");
+  all &= ResolveForContext(table.useProgram, "glUseProgram");
+  all &= ResolveForContext(table.getUniformLocation, "glGetUniformLocation");
+  all &= ResolveForContext(table.uniform1i, "glUniform1i");
+  all &= ResolveForContext(table.uniform4fv, "glUniform4fv");
+  return all;
 }
 
 bool DriverVersionAtLeast(int major, int minor) {

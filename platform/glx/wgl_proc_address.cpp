@@ -6,45 +6,14 @@
 
 #include <cstring>
 
-#include "platform/bump/gl_bump_emulation.h"
 #include "platform/bump/gl_driver.h"
+#include "platform/bump/gl_driver_lookup.h"
 #include "platform/bump/gl_extension_override.h"
-#include "platform/bump/glx_driver.h"
+#include "platform/bump/gl_layer_functions.h"
 #include "platform/gl.h"
 #include "platform/win32.h"
 
 namespace {
-
-typedef void (*AnyFunction)();
-
-template <typename Function>
-AnyFunction Any(Function* function) {
-  return reinterpret_cast<AnyFunction>(function);
-}
-
-// The layer's own functions. Those without an extension are the OpenGL 1.1
-// functions it wraps, handed out too so that no call can pass the wrapper by.
-struct LayerEntryPoint {
-  const char* name;
-  const char* extension;
-  AnyFunction function;
-};
-
-const LayerEntryPoint kLayerEntryPoints[] = {
-    {"glTexBumpParameterivATI", "GL_ATI_envmap_bumpmap", Any(&glTexBumpParameterivATI)},
-    {"glTexBumpParameterfvATI", "GL_ATI_envmap_bumpmap", Any(&glTexBumpParameterfvATI)},
-    {"glGetTexBumpParameterivATI", "GL_ATI_envmap_bumpmap", Any(&glGetTexBumpParameterivATI)},
-    {"glGetTexBumpParameterfvATI", "GL_ATI_envmap_bumpmap", Any(&glGetTexBumpParameterfvATI)},
-    {"glBegin", nullptr, Any(&glBegin)},
-    {"glEnd", nullptr, Any(&glEnd)},
-    {"glEnable", nullptr, Any(&glEnable)},
-    {"glDisable", nullptr, Any(&glDisable)},
-    {"glTexEnvi", nullptr, Any(&glTexEnvi)},
-    {"glTexEnvf", nullptr, Any(&glTexEnvf)},
-    {"glTexImage2D", nullptr, Any(&glTexImage2D)},
-    {"glGetTexImage", nullptr, Any(&glGetTexImage)},
-    {"glGetString", nullptr, Any(&glGetString)},
-};
 
 // The driver's functions the system may ask for, with what provides each:
 // an extension, or (extension null) the core version that has it.
@@ -56,6 +25,12 @@ struct DriverEntryPoint {
 };
 
 const DriverEntryPoint kDriverEntryPoints[] = {
+    // A driver's own, where it offers the extension (the layer answers
+    // these where it emulates it).
+    {"glTexBumpParameterivATI", "GL_ATI_envmap_bumpmap", 0, 0},
+    {"glTexBumpParameterfvATI", "GL_ATI_envmap_bumpmap", 0, 0},
+    {"glGetTexBumpParameterivATI", "GL_ATI_envmap_bumpmap", 0, 0},
+    {"glGetTexBumpParameterfvATI", "GL_ATI_envmap_bumpmap", 0, 0},
     {"glActiveTextureARB", "GL_ARB_multitexture", 0, 0},
     {"glClientActiveTextureARB", "GL_ARB_multitexture", 0, 0},
     {"glMultiTexCoord2fARB", "GL_ARB_multitexture", 0, 0},
@@ -81,7 +56,7 @@ bool Offered(const char* extension) {
   return HasExtensionToken(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), extension);
 }
 
-PROC AsProc(AnyFunction function) {
+PROC AsProc(GlLayerFunction function) {
   return reinterpret_cast<PROC>(function);
 }
 
@@ -89,18 +64,15 @@ PROC AsProc(AnyFunction function) {
 
 // Needs a current context, as on Windows; without one every answer is null.
 PROC wglGetProcAddress(LPCSTR lpszProc) {
-  if (lpszProc == nullptr || CurrentGlxContext() == nullptr) return nullptr;
-  for (const LayerEntryPoint& entry : kLayerEntryPoints) {
-    if (std::strcmp(entry.name, lpszProc) != 0) continue;
-    if (entry.extension != nullptr && !Offered(entry.extension)) return nullptr;
-    return AsProc(entry.function);
-  }
+  if (lpszProc == nullptr || CurrentDriverContext() == nullptr) return nullptr;
+  if (GlLayerFunction function = LayerFunction(lpszProc)) return AsProc(function);
   for (const DriverEntryPoint& entry : kDriverEntryPoints) {
     if (std::strcmp(entry.name, lpszProc) != 0) continue;
     const bool present = entry.extension != nullptr
                              ? Offered(entry.extension)
                              : DriverVersionAtLeast(entry.coreMajor, entry.coreMinor);
-    return present ? AsProc(reinterpret_cast<AnyFunction>(DriverSymbol(lpszProc))) : nullptr;
+    return present ? AsProc(reinterpret_cast<GlLayerFunction>(DriverContextFunction(lpszProc)))
+                   : nullptr;
   }
   return nullptr;
 }

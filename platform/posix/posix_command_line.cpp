@@ -37,17 +37,3 @@ std::string FormWindowsCommandLine(int argc, const char* const* argv) {
   }
   return line;
 }
-
-const char* SkipProgramName(const char* commandLine) {
-  const char* p = commandLine;
-  if (p == nullptr) return "";
-  if (*p == '"') {
-    ++p;
-    while (*p != '\0' && *p != '"') ++p;
-    if (*p == '"') ++p;
-  } else {
-    while (Code(*p) > 32) ++p;
-  }
-  while (*p != '\0' && Code(*p) <= 32) ++p;
-  return p;
-}

@@ -6,7 +6,7 @@
 // WinMain the rest of the command line after the same skip as on every other
 // host.
 
-#include "platform/posix/posix_command_line.h"
+#include "platform/command_line/skip_program_name.h"
 #include "platform/win32.h"
 
 int main() {
