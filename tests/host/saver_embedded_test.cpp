@@ -520,11 +520,12 @@ class ServerLossTest : public EmbeddedRunTest,
                        public testing::WithParamInterface<ServerLossCase> {};
 
 TEST_P(ServerLossTest, EndsTheRunWithOneLine) {
-  XConnectionRelay relay(server.Name());
+  std::unique_ptr<XConnectionRelay> relay;
   Environment environment = SaverEnvironment();
   if (GetParam().writesRefused) {
-    ASSERT_TRUE(relay.IsListening());
-    environment.Set("DISPLAY", relay.Name());
+    relay = std::make_unique<XConnectionRelay>(server.Name());
+    ASSERT_TRUE(relay->IsListening());
+    environment.Set("DISPLAY", relay->Name());
   }
   ChildProcess saver;
   unsigned long host = 0;
@@ -537,8 +538,8 @@ TEST_P(ServerLossTest, EndsTheRunWithOneLine) {
   std::string seen;
   ASSERT_NE(WaitForCoin(saver, host, &seen), 0u) << seen;
   if (GetParam().writesRefused) {
-    EXPECT_GT(relay.Connections(), 0);
-    relay.RefuseClientWrites();
+    EXPECT_GT(relay->Connections(), 0);
+    relay->RefuseClientWrites();
   } else {
     // The test's own connections go first; Xlib would end the test with them.
     input.reset();
