@@ -2,8 +2,7 @@
 // start-up and its frame loop. Compiled into the executable itself, so that
 // the Windows C runtime finds WinMain.
 
-#include <cstring>
-
+#include "host/module_folder.h"
 #include "host/render_frame.h"
 #include "host/saver_mode.h"
 #include "host/saver_state.h"
@@ -27,13 +26,7 @@ void EnterModuleFolder() {
   // directory is left as it is, as it is for a path without a separator.
   if (length == 0 || length >= kModulePathSize) return;
   modulePath[length] = '\0';
-  char* separator = std::strrchr(modulePath, kPathSeparator);
-  if (separator == nullptr) return;
-  // Cutting the separator of a root folder ("/lumora", "C:\lumora.scr")
-  // would leave "" or a bare drive, which name other folders; it stays.
-  const bool rootFolder = separator == modulePath || separator[-1] == ':';
-  separator[rootFolder ? 1 : 0] = '\0';
-  SetCurrentDirectoryA(modulePath);
+  if (CutToFolder(modulePath, kPathSeparator)) SetCurrentDirectoryA(modulePath);
 }
 
 bool RegisterSaverClass(HINSTANCE hInstance) {

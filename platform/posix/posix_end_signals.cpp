@@ -26,7 +26,8 @@ void OnEndSignal(int number) {
   const int savedErrno = errno;
   const char byte = 1;
   // The pipe never fills: one byte waits at most, and a full pipe would only
-  // mean a request is already there.
+  // mean a request is already there. Its reading end stays open for the
+  // whole run, so the write never meets EPIPE either.
   ssize_t ignored = write(pipeEnds[1], &byte, 1);
   (void)ignored;
   errno = savedErrno;

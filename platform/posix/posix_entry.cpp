@@ -2,6 +2,8 @@
 // screensaver daemons, then hands WinMain the command-line text Windows
 // would, and returns its result as the exit code.
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +33,19 @@ constexpr char kSoftwareRasterizerThreads[] = "2";
 constexpr int kBadHostExitCode = 1;
 // The screensaver had no display to show its window on.
 constexpr int kNoDisplayExitCode = 1;
+
+// A write to a connection whose other end has gone, the X server's above
+// all, must fail with EPIPE rather than raise SIGPIPE: by default the signal
+// ends the process before Xlib reports the lost connection, so the run would
+// end without its one line and exit code. Every writer copes with the error
+// instead: Xlib turns it into that report, the end signals' self-pipe is
+// never closed at its reading end, and standard error and output only lose
+// the text.
+void IgnoreBrokenPipes() {
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
 
 int RunWinMain(std::string arguments) {
   // WinMain takes writable text, as on Windows; it lives until WinMain returns.
@@ -90,6 +105,7 @@ bool ChooseHost(const SaverArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  IgnoreBrokenPipes();
   setenv("LP_NUM_THREADS", kSoftwareRasterizerThreads, 0);
   const SaverArguments arguments = ReadSaverArguments(argc, argv);
   switch (arguments.run) {

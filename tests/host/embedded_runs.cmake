@@ -8,8 +8,11 @@ add_library(lumora_host_window_client STATIC
   private_x_server.cpp
   host_window_client.cpp
   coin_picture.cpp
+  x_connection_relay.cpp
 )
-target_link_libraries(lumora_host_window_client PUBLIC lumora_headers X11::X11 X11::Xdamage)
+find_package(Threads REQUIRED)
+target_link_libraries(lumora_host_window_client PUBLIC lumora_headers X11::X11 X11::Xdamage
+  Threads::Threads)
 
 if(TARGET lumora AND TARGET coin_art)
   add_executable(saver_embedded_tests saver_embedded_test.cpp)

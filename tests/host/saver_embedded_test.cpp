@@ -20,6 +20,7 @@
 #include "tests/host/coin_picture.h"
 #include "tests/host/host_window_client.h"
 #include "tests/host/private_x_server.h"
+#include "tests/host/x_connection_relay.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_test_client.h"
 
@@ -506,10 +507,16 @@ TEST_F(EmbeddedRunTest, StartedThroughALinkFindsItsDataBesideTheRealExecutable) 
   rmdir(folder);
 }
 
-// Losing the X server ends any run with one line on standard error.
+// Losing the X server ends any run with one line on standard error and exit
+// code 1. Mostly the saver finds the server gone when it reads; now and then
+// it writes first, into a connection the server has just closed, and that
+// write must fail rather than raise SIGPIPE, whose default ends the process
+// before Xlib can say anything. Through a relay whose clients' writes the
+// test refuses, every run takes that write-side path at once.
 struct ServerLossCase {
   const char* name;
   bool embedded;
+  bool writesRefused;  // through the relay, instead of stopping the server
 };
 
 void PrintTo(const ServerLossCase& c, std::ostream* out) {
@@ -520,31 +527,46 @@ class ServerLossTest : public EmbeddedRunTest,
                        public testing::WithParamInterface<ServerLossCase> {};
 
 TEST_P(ServerLossTest, EndsTheRunWithOneLine) {
+  std::unique_ptr<XConnectionRelay> relay;
+  Environment environment = SaverEnvironment();
+  if (GetParam().writesRefused) {
+    relay = std::make_unique<XConnectionRelay>(server.Name());
+    ASSERT_TRUE(relay->IsListening());
+    environment.Set("DISPLAY", relay->Name());
+  }
   ChildProcess saver;
   unsigned long host = 0;
   if (GetParam().embedded) {
     host = client->CreateHost(0, 0, 320, 240, kHostBackground);
-    ASSERT_TRUE(StartSaver(saver, {"--window-id", Hex(host)}, SaverEnvironment()));
+    ASSERT_TRUE(StartSaver(saver, {"--window-id", Hex(host)}, environment));
   } else {
-    ASSERT_TRUE(StartSaver(saver, {"/s"}, SaverEnvironment()));
+    ASSERT_TRUE(StartSaver(saver, {"/s"}, environment));
   }
   std::string seen;
   ASSERT_NE(WaitForCoin(saver, host, &seen), 0u) << seen;
-  // The test's own connections go first; Xlib would end the test with them.
-  input.reset();
-  client.reset();
-  server.Stop();
+  if (GetParam().writesRefused) {
+    EXPECT_GT(relay->Connections(), 0);
+    relay->RefuseClientWrites();
+  } else {
+    // The test's own connections go first; Xlib would end the test with them.
+    input.reset();
+    client.reset();
+    server.Stop();
+  }
   const int code = saver.WaitForExit(kDeadline);
   EXPECT_NE(code, ChildProcess::kTimedOut);
   EXPECT_NE(code, ChildProcess::kSignalled) << "signal " << saver.EndingSignal();
+  EXPECT_EQ(code, 1);
   const std::string said = saver.ErrorOutput();
   EXPECT_EQ(LineCount(said), 1) << said;
   EXPECT_NE(said.find("X server"), std::string::npos) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ServerLossTest,
-                         testing::Values(ServerLossCase{"InHost", true},
-                                         ServerLossCase{"FullScreen", false}),
+                         testing::Values(ServerLossCase{"InHost", true, false},
+                                         ServerLossCase{"FullScreen", false, false},
+                                         ServerLossCase{"InHostWritesRefused", true, true},
+                                         ServerLossCase{"FullScreenWritesRefused", false, true}),
                          [](const testing::TestParamInfo<ServerLossCase>& info) {
                            return info.param.name;
                          });

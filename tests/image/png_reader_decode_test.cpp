@@ -241,20 +241,48 @@ TEST_P(PngDecodeTest, DeliversEightBitColourAsTheChunksAsk) {
 INSTANTIATE_TEST_SUITE_P(ColourTypesAndDepths, PngDecodeTest, testing::ValuesIn(AllCases()),
                          CaseName);
 
+// One of libpng's 8-bit gamma tables: floor(255 (v / 255)^exponent + 0.5).
+int GammaTable(int v, double exponent) {
+  return static_cast<int>(std::floor(255.0 * std::pow(v / 255.0, exponent) + 0.5));
+}
+
+// How libpng composes an 8-bit sample over the background when the file has
+// a gamma: in linear light. An opaque sample goes from the file's gamma to
+// the display's, a clear one is the background (given at the file's gamma)
+// at the display's; any other is taken to linear, blended with the
+// linearised background by libpng's rounded (fg a + bg (255 - a)) / 255, and
+// the blend encoded for the display. It matches libpng on every pixel of the
+// file below, exactly; the test allows the others' difference of one.
+int ComposedForDisplay(int sample, int alpha, int background, double fileGamma) {
+  const double toDisplay = 1.0 / (fileGamma * 2.2);
+  if (alpha == 255) return GammaTable(sample, toDisplay);
+  if (alpha == 0) return GammaTable(background, toDisplay);
+  const double toLinear = 1.0 / fileGamma;
+  const int blend =
+      GammaTable(sample, toLinear) * alpha + GammaTable(background, toLinear) * (255 - alpha) + 128;
+  return GammaTable((blend + (blend >> 8)) >> 8, 1.0 / 2.2);
+}
+
 // gAMA asks for correction to a display gamma of 2.2; a file gamma that
-// already matches the display leaves the samples alone.
+// already matches the display leaves the samples alone. With bKGD and alpha
+// as well, the blend is formed in linear light: a reader that swapped the
+// display and file gammas would correct opaque pixels the same and blend
+// the others in the wrong light.
 TEST(PngGammaTest, CorrectsForDisplayGammaOnlyWhenTheFileSaysSo) {
   const struct {
     int colorType;
     double fileGamma;
+    bool background;
   } cases[] = {
-      {PNG_COLOR_TYPE_RGB, 1.0},
-      {PNG_COLOR_TYPE_RGB_ALPHA, 1.0},
-      {PNG_COLOR_TYPE_RGB, 1.0 / 2.2},
-      {PNG_COLOR_TYPE_GRAY, 0.7},
+      {PNG_COLOR_TYPE_RGB, 1.0, false},
+      {PNG_COLOR_TYPE_RGB_ALPHA, 1.0, false},
+      {PNG_COLOR_TYPE_RGB, 1.0 / 2.2, false},
+      {PNG_COLOR_TYPE_GRAY, 0.7, false},
+      {PNG_COLOR_TYPE_RGB_ALPHA, 1.0 / 2.2, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "colour type " << c.colorType << ", gAMA " << c.fileGamma);
+    SCOPED_TRACE(testing::Message() << "colour type " << c.colorType << ", gAMA " << c.fileGamma
+                                    << (c.background ? ", bKGD" : ""));
     ScratchDir dir;
     PngFixture f;
     f.width = 16;
@@ -262,6 +290,13 @@ TEST(PngGammaTest, CorrectsForDisplayGammaOnlyWhenTheFileSaysSo) {
     f.colorType = c.colorType;
     FillPattern(f);
     f.gamma = c.fileGamma;
+    if (c.background) {
+      png_color_16 bg{};
+      bg.red = 40;
+      bg.green = 200;
+      bg.blue = 120;
+      f.background = bg;
+    }
     ASSERT_TRUE(WritePngFixture(dir.File("g.png"), f));
     ObservedLoad load = ObserveLoad(dir.File("g.png"));
     ASSERT_EQ(load.result, 0);
@@ -274,9 +309,13 @@ TEST(PngGammaTest, CorrectsForDisplayGammaOnlyWhenTheFileSaysSo) {
       const int source[4] = {p.r, p.g, p.b, p.a};
       for (int ch = 0; ch < channels; ++ch) {
         const bool isAlpha = ch == 3;
-        const int want =
+        int want =
             isAlpha ? source[ch]
                     : static_cast<int>(std::lround(255.0 * std::pow(source[ch] / 255.0, exponent)));
+        if (c.background) {
+          const int back[3] = {f.background->red, f.background->green, f.background->blue};
+          want = ComposedForDisplay(source[ch], p.a, back[ch], c.fileGamma);
+        }
         ASSERT_NEAR(load.image.pixels[i * channels + ch], want, 1) << "pixel " << i << " ch " << ch;
       }
     }

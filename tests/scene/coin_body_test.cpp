@@ -97,6 +97,68 @@ TEST(CoinBodyTest, ManyStepsKeepUnitFrameAndFixedCentre) {
   EXPECT_EQ(coin.sphereMapTexture, Fake(7));
 }
 
+// The tumble modelled from its description alone, in double: the axis
+// (sin p + 1, cos(0.76 p), sin(1.36 p)) with the constants and the stored
+// axis as 32-bit floats, the matrix c I + t a a^T + s [a]x applied to each
+// vector as c v + t a (a . v) + s (a x v), each vector renormalised, and the
+// phase grown by a float addition of 0.02.
+struct ModelFrame {
+  double right[3] = {1, 0, 0};
+  double up[3] = {0, 1, 0};
+  double normal[3] = {0, 0, -1};
+  float phase = 0.0f;
+
+  void Step() {
+    const double p = phase;
+    const double a[3] = {float(std::sin(p) + 1.0), float(std::cos(double(0.76f) * p)),
+                         float(std::sin(double(1.36f) * p))};
+    const double angle = 0.015f;
+    const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
+    for (double* v : {right, up, normal}) {
+      const double dot = a[0] * v[0] + a[1] * v[1] + a[2] * v[2];
+      const double cross[3] = {a[1] * v[2] - a[2] * v[1], a[2] * v[0] - a[0] * v[2],
+                               a[0] * v[1] - a[1] * v[0]};
+      double turned[3];
+      for (int i = 0; i < 3; ++i) turned[i] = c * v[i] + t * a[i] * dot + s * cross[i];
+      const double length =
+          std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
+      for (int i = 0; i < 3; ++i) v[i] = turned[i] / length;
+    }
+    phase = phase + 0.02f;
+  }
+};
+
+double Distance(const Vec3& v, const double (&model)[3]) {
+  const double d[3] = {v.x - model[0], v.y - model[1], v.z - model[2]};
+  return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+// The whole frame follows the model over a long run, not only its first step
+// and its invariants. Float rounding keeps each vector within 3e-6 of the
+// model after 10000 steps; cos(p) in place of cos(0.76 p) puts them 0.1 to
+// 0.24 away after 100 steps and more than 1 after 10000, a turn of 0.016 in
+// place of 0.015 0.15 after 100, and 1.37 for 1.36 still 0.004 after 100.
+TEST(CoinBodyTest, TumbleFollowsItsModelOverALongRun) {
+  constexpr double kTolerance = 1e-4;
+  CoinBody coin = StartCoin();
+  ModelFrame model;
+  int done = 0;
+  for (int checkpoint : {1, 2, 3, 100, 10000}) {
+    for (; done < checkpoint; ++done) {
+      coin.AnimateCoin();
+      model.Step();
+    }
+    SCOPED_TRACE(testing::Message() << "after " << checkpoint << " steps");
+    EXPECT_EQ(coin.phase, model.phase);
+    EXPECT_LT(Distance(coin.right, model.right), kTolerance);
+    EXPECT_LT(Distance(coin.up, model.up), kTolerance);
+    EXPECT_LT(Distance(coin.normal, model.normal), kTolerance);
+    EXPECT_EQ(coin.center.x, 0.0f);
+    EXPECT_EQ(coin.center.y, 0.0f);
+    EXPECT_EQ(coin.center.z, 0.0f);
+  }
+}
+
 // The phase is a 32-bit float that is never wrapped: from 2^19 on, 0.02 is
 // below half the float spacing (0.0625) and the phase stops growing.
 TEST(CoinBodyTest, PhaseStopsGrowingAt524288) {

@@ -71,6 +71,23 @@ TEST(Vec3Test, ComputesInDoubleAndRoundsOnce) {
   const float expected[16] = {kept, kept, kept, 0, kept, kept, kept, 0,
                               kept, kept, kept, 0, 0,    0,    0,    1};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(product.m[i], expected[i]) << "Multiply, element " << i;
+
+  {
+    SCOPED_TRACE("Normalize");
+    // Length 15: 12 times the double 1/15, rounded once, is the float nearest
+    // 0.8; times the float 1/15 it comes out one float higher.
+    Vec3 v{0, 9, 12};
+    v.Normalize();
+    ExpectVec(v, 0, 0.6f, 0.8f);
+  }
+
+  // A quarter turn about x keeps x: element 0 is (1 - c) + c, which is 1 in
+  // double. In float, 1 - c (c = cos of the float pi/2, about -4.4e-8) rounds
+  // to 1, and 1 + c then rounds to 1 - 2^-24.
+  Matrix4 turn;
+  turn.SetIdentity();
+  turn.Rotate(Vec3{1, 0, 0}, 3.14159265358979f / 2);
+  EXPECT_EQ(turn.m[0], 1.0f) << "Rotate";
 }
 
 TEST(Vec3Test, CrossIsRightHanded) {
