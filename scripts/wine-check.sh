@@ -8,7 +8,8 @@
 # - "/s" on Wine's own OpenGL (Mesa, which lacks GL_ATI_envmap_bumpmap: the
 #   layer emulates it): the coin is drawn, the first frame equals the Linux
 #   build's on the same server within a bound (tests/windows/first_frame.py),
-#   a later frame differs, and a key ends the run with exit code 0;
+#   a later frame differs, and a key ends the run with exit code 0; the same
+#   saver at the root of drive C, started in another folder, finds its images;
 # - the command line: WinMain receives what follows the program name, skipped
 #   as on every other host, for each form the command-line unit test knows;
 #   a quoted name with no blank after it and bytes above 127 in the name
@@ -256,6 +257,32 @@ first_frame_checks() {
   [ "$status" = 0 ] || echo "     pictures: $linux_dir/first.png, $windows_dir/first.png"
   [[ "$windows_result" = *"later frame differs"*"exit 0" ]]
   report $? "$label: $windows_result (Linux build: $linux_result)"
+
+  root_folder_check "$saver" "$linux_dir/first.png" "$work"
+}
+
+# The saver at the root of drive C, started from another folder of that
+# drive: it must make "C:\" its working directory (a bare "C:" would name
+# the drive's current folder, C:\windows here) and find Velantrix\ there,
+# so its first frame is the Linux build's again.
+root_folder_check() {
+  local saver=$1 linux_first=$2 work=$3 drive=$WINEPREFIX/drive_c
+  local label='"/s" from C:\lumora.scr, started in C:\windows' picture figures
+  picture=$work/first-root.png
+  rm -rf "$drive/Velantrix" "$picture"
+  cp "$saver" "$drive/lumora.scr"
+  cp -R "$(dirname "$saver")/Velantrix" "$drive/Velantrix"
+  (cd "$drive/windows" && capture_first_frame "$picture" env -u "$override_variable" \
+    wine 'C:\lumora.scr' /s && echo "$result" >"$picture.result")
+  rm -rf "$drive/lumora.scr" "$drive/Velantrix"
+  if [ ! -f "$picture" ]; then
+    report 1 "$label: no coin drawn: $(cat "$picture.result" 2>/dev/null)"
+    return
+  fi
+  status=0
+  figures=$("$system_python" "$root/tests/windows/first_frame.py" compare "$linux_first" \
+    "$picture" 64 32) || status=$?
+  report "$status" "$label: first frame equal to the Linux build's, so it found its images ($figures)"
 }
 
 # How many frames a recording holds.
