@@ -37,16 +37,18 @@ void X11ChooseRasterizerThreads(Display* display) {
   int height = 0;
   X11RefreshRate rate;
   Window host = None;
-  X11BeginErrorTrap();
+  // A host that has gone leaves the rate unknown (traps do not nest, so the
+  // host's own query traps for itself first).
   if (X11HostPlacement(&host, &width, &height)) {
+    X11BeginErrorTrap();
     rate = X11RefreshRateOf(display, host);
+    X11EndErrorTrap();
   } else {
     const X11Monitor monitor = X11PrimaryMonitor();
     width = monitor.width;
     height = monitor.height;
     rate = X11RefreshRateOfArea(display, monitor);
   }
-  X11EndErrorTrap();
   const double hertz =
       rate.seconds > 0 ? static_cast<double>(rate.frames) / static_cast<double>(rate.seconds) : 0;
   const int threads =
