@@ -1,13 +1,12 @@
 #pragma once
 
-// Mesa's software rasterizer starts its threads when the driver first meets
-// the display, and by default one per processor, each woken for every frame:
-// far more processor time than the saver's frames need at most screen sizes,
-// and at large ones more than it needs too. Before the layer's first GLX
-// request, the layer therefore sets LP_NUM_THREADS, the driver's own
-// setting, to what the window's pixels need at its monitor's rate
-// (rasterizer_threads.h). A value the user set stays; other drivers ignore
-// the setting.
+// Mesa's software rasterizer reads its thread count, LP_NUM_THREADS, when it
+// first meets the display, then starts that many threads with a rendering
+// context and wakes each of them for every frame. Unset, it takes one per
+// processor: on a machine with many, far more than the saver's frames need.
+// Before the layer's first GLX request, the layer therefore sets it to what
+// the window's pixels need at its monitor's rate (rasterizer_threads.h). A
+// value the user set stays; other drivers ignore the setting.
 
 #include <X11/Xlib.h>
 
