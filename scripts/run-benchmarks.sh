@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the native tree. Those that need a GL context get a
 # private X server.
+# Usage: run-benchmarks.sh [NAME_bench] [ARGUMENTS...]   (a name runs that one alone)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,11 @@ fi
 # In-process frame benchmarks time what a frame costs, so the layer does not
 # hold them to the display's rate; the pacing benchmark sets its own.
 export vblank_mode=0
-for bench in $(find build/bench -maxdepth 2 -type f -name '*_bench' -perm -u+x | sort); do
+only='*_bench'
+case "${1:-}" in
+  *_bench) only=$1; shift ;;
+esac
+for bench in $(find build/bench -maxdepth 2 -type f -name "$only" -perm -u+x | sort); do
   echo "== $bench"
   tests/support/with-xvfb.sh "$bench" "$@"
 done

@@ -1,15 +1,22 @@
 // The saver as a user's machine runs it: the real executable, paced, full
-// screen on a private Xvfb at 1920x1080, for some seconds. Each program is
-// measured from outside, the same way: frames as the X server sees them drawn
-// (DAMAGE on the root window), processor time from /proc/<pid>/stat, over the
-// same stretch of wall-clock time after a second of warm-up. Beside the
-// saver, in the same run and on the same server: the same window clearing
-// and swapping only (the empty frame), the saver unpaced (vblank_mode=0), and
+// screen on a private Xvfb at each common screen size (1920x1080, 2560x1440,
+// 3840x2160), for some seconds. Each program is measured from outside, the
+// same way: frames as the X server sees them drawn (DAMAGE on the root
+// window), processor time from /proc/<pid>/stat, over the same stretch of
+// wall-clock time after a second of warm-up, and the rasterizer threads the
+// software driver started (its threads named llvmpipe-N). Beside the saver,
+// in the same run and on the same server: the same window clearing and
+// swapping only (the empty frame), the saver unpaced (vblank_mode=0), and
 // gears and mirrorblob from xscreensaver-gl with their default settings,
 // drawing on the root window.
 //
-// Usage: saver_pacing_bench [SECONDS]   (default 5, or $LUMORA_BENCH_SECONDS)
+// With --curve it measures instead what the layer's choice of rasterizer
+// threads rests on (platform/glx/rasterizer_threads.cpp): the saver unpaced
+// at each size with 1 to 12 threads, its frame time and processor time.
+//
+// Usage: saver_pacing_bench [SECONDS] [--curve]   (default 5, or $LUMORA_BENCH_SECONDS)
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -29,13 +37,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kScreen[] = "1920x1080x24";
+struct ScreenSize {
+  int width;
+  int height;
+  double Megapixels() const { return width * static_cast<double>(height) / 1e6; }
+  std::string Text() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+const ScreenSize kSizes[] = {{1920, 1080}, {2560, 1440}, {3840, 2160}};
+// The thread counts of the curve.
+const int kCurveThreads[] = {1, 2, 3, 4, 6, 8, 12};
 const char kXscreensaverHacks[] = "/usr/libexec/xscreensaver/";
 
 struct Program {
   std::string name;
   std::vector<std::string> argv;
-  // "NAME=VALUE" added to the environment; vblank_mode is cleared otherwise.
+  // "NAME=VALUE" added to the environment; vblank_mode and LP_NUM_THREADS
+  // are cleared otherwise.
   std::vector<std::string> environment;
 };
 
@@ -44,23 +62,26 @@ struct Figures {
   double seconds = 0.0;
   double frames = 0.0;
   double coreSeconds = 0.0;
+  int rasterizerThreads = 0;
   double Fps() const { return frames / seconds; }
   double Cores() const { return coreSeconds / seconds; }
   double CoreSecondsPerFrame() const { return frames > 0 ? coreSeconds / frames : 0.0; }
 };
 
-// Starts Xvfb on a display number it picks itself; the number, or "" on failure.
-std::string StartServer(pid_t* server) {
+// Starts Xvfb with one screen of `size` on a display number it picks itself;
+// the number, or "" on failure.
+std::string StartServer(const ScreenSize& size, pid_t* server) {
   int numberPipe[2];
   if (pipe(numberPipe) != 0) return "";
+  const std::string screen = size.Text() + "x24";
   *server = fork();
   if (*server == 0) {
     close(numberPipe[0]);
     const int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 2);
     const std::string fd = std::to_string(numberPipe[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", kScreen, "-nolisten", "tcp",
-           "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+           "tcp", "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(numberPipe[1]);
@@ -75,6 +96,7 @@ pid_t Spawn(const Program& program) {
   const pid_t pid = fork();
   if (pid == 0) {
     unsetenv("vblank_mode");
+    unsetenv("LP_NUM_THREADS");
     for (const std::string& setting : program.environment) {
       const size_t equals = setting.find('=');
       setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
@@ -108,6 +130,23 @@ double CoreSecondsOf(pid_t pid) {
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The software driver's rasterizer threads in the process: it names them
+// llvmpipe-0, llvmpipe-1, ...
+int RasterizerThreadsOf(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* directory = opendir(tasks.c_str());
+  if (directory == nullptr) return 0;
+  int count = 0;
+  while (const dirent* entry = readdir(directory)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string name;
+    std::getline(std::ifstream(tasks + "/" + entry->d_name + "/comm"), name);
+    if (name.rfind("llvmpipe-", 0) == 0) ++count;
+  }
+  closedir(directory);
+  return count;
+}
+
 // Whether the child is still running; one that ended is left unreaped, so
 // that its id stays its own until Measure waits for it.
 bool Alive(pid_t pid) {
@@ -124,6 +163,7 @@ double LoadAverage() {
 
 Figures Measure(const Program& program, int seconds) {
   Figures figures;
+  if (access(program.argv[0].c_str(), X_OK) != 0) return figures;
   DamageFrameCounter counter;
   if (!counter.IsOpen()) return figures;
   const pid_t pid = Spawn(program);
@@ -140,6 +180,7 @@ Figures Measure(const Program& program, int seconds) {
     figures.frames = static_cast<double>(counter.CountFor(seconds * 1000));
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.coreSeconds = CoreSecondsOf(pid) - cpuBefore;
+    figures.rasterizerThreads = RasterizerThreadsOf(pid);
     figures.measured = Alive(pid);
   }
   kill(pid, SIGKILL);
@@ -147,25 +188,29 @@ Figures Measure(const Program& program, int seconds) {
   return figures;
 }
 
-}  // namespace
+// "a / b" with two decimals, or "-" where b was not measured.
+std::string Ratio(double a, const Figures& b) {
+  if (!b.measured || b.CoreSecondsPerFrame() <= 0) return "-";
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", a / b.CoreSecondsPerFrame());
+  return text;
+}
 
-int main(int argc, char** argv) {
-  int seconds = 5;
-  if (const char* setting = std::getenv("LUMORA_BENCH_SECONDS")) seconds = std::atoi(setting);
-  // Google Benchmark's flags, which the benchmark script passes to all, are no concern here.
-  if (argc > 1 && argv[1][0] != '-') seconds = std::atoi(argv[1]);
-  if (seconds < 1) seconds = 1;
+void PrintHeading(const char* first) {
+  std::printf("%-26s %7s %7s %6s %12s %10s %8s %8s\n", first, "threads", "fps", "cores",
+              "core-s/frame", "per MP", "x empty", "x gears");
+}
 
-  pid_t server = -1;
-  const std::string number = StartServer(&server);
-  if (number.empty()) {
-    std::fprintf(stderr, "Xvfb did not start\n");
-    return 1;
-  }
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  unsetenv("WAYLAND_DISPLAY");
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+void PrintRow(const std::string& name, const Figures& f, const ScreenSize& size,
+              const Figures& empty, const Figures& gears) {
+  std::printf(
+      "%-26s %7d %7.1f %6.2f %12.4f %10.4f %8s %8s\n", name.c_str(), f.rasterizerThreads, f.Fps(),
+      f.Cores(), f.CoreSecondsPerFrame(), f.CoreSecondsPerFrame() / size.Megapixels(),
+      Ratio(f.CoreSecondsPerFrame(), empty).c_str(), Ratio(f.CoreSecondsPerFrame(), gears).c_str());
+}
 
+// The saver, the empty frame, the saver unpaced, gears and mirrorblob.
+void MeasureBeside(const ScreenSize& size, int seconds) {
   const std::string gears = std::string(kXscreensaverHacks) + "gears";
   const std::string mirrorblob = std::string(kXscreensaverHacks) + "mirrorblob";
   const std::vector<Program> programs = {
@@ -175,39 +220,79 @@ int main(int argc, char** argv) {
       {"gears -root", {gears, "-root"}, {}},
       {"mirrorblob -root", {mirrorblob, "-root"}, {}},
   };
-  std::printf("%d s each on Xvfb %s, llvmpipe; %ld processors, load average %.1f\n", seconds,
-              kScreen, sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
-  std::printf("%-26s %8s %7s %14s %9s %9s\n", "program", "fps", "cores", "core-s/frame", "x empty",
-              "x gears");
   std::vector<Figures> results;
-  for (const Program& program : programs) {
-    results.push_back(access(program.argv[0].c_str(), X_OK) == 0 ? Measure(program, seconds)
-                                                                 : Figures{});
-  }
-  const Figures& empty = results[1];
-  const Figures& reference = results[3];
+  for (const Program& program : programs) results.push_back(Measure(program, seconds));
+  std::printf("\n%s (%.2f MP), load average %.1f at the end\n", size.Text().c_str(),
+              size.Megapixels(), LoadAverage());
+  PrintHeading("program");
   for (size_t i = 0; i < programs.size(); ++i) {
-    const Figures& f = results[i];
-    if (!f.measured) {
-      const bool installed = access(programs[i].argv[0].c_str(), X_OK) == 0;
-      std::printf("%-26s (%s %s)\n", programs[i].name.c_str(),
-                  installed ? "did not draw:" : "not installed:", programs[i].argv[0].c_str());
+    if (results[i].measured) {
+      PrintRow(programs[i].name, results[i], size, results[1], results[3]);
       continue;
     }
-    char overEmpty[16] = "-";
-    char overGears[16] = "-";
-    if (empty.measured && empty.CoreSecondsPerFrame() > 0) {
-      std::snprintf(overEmpty, sizeof overEmpty, "%.2f",
-                    f.CoreSecondsPerFrame() / empty.CoreSecondsPerFrame());
-    }
-    if (reference.measured && reference.CoreSecondsPerFrame() > 0) {
-      std::snprintf(overGears, sizeof overGears, "%.2f",
-                    f.CoreSecondsPerFrame() / reference.CoreSecondsPerFrame());
-    }
-    std::printf("%-26s %8.1f %7.2f %14.4f %9s %9s\n", programs[i].name.c_str(), f.Fps(), f.Cores(),
-                f.CoreSecondsPerFrame(), overEmpty, overGears);
+    const bool installed = access(programs[i].argv[0].c_str(), X_OK) == 0;
+    std::printf("%-26s (%s %s)\n", programs[i].name.c_str(),
+                installed ? "did not draw:" : "not installed:", programs[i].argv[0].c_str());
   }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+}
+
+// The saver unpaced with each thread count: a frame's time is 1/fps.
+void MeasureCurve(const ScreenSize& size, int seconds) {
+  std::printf("\n%s (%.2f MP), saver unpaced\n", size.Text().c_str(), size.Megapixels());
+  std::printf("%-8s %7s %9s %6s %12s %10s %6s\n", "threads", "fps", "frame ms", "cores",
+              "core-s/frame", "per MP", "load");
+  for (const int threads : kCurveThreads) {
+    const Program saver = {"lumora /s, vblank_mode=0",
+                           {LUMORA_EXECUTABLE, "/s"},
+                           {"vblank_mode=0", "LP_NUM_THREADS=" + std::to_string(threads)}};
+    const Figures f = Measure(saver, seconds);
+    if (!f.measured) {
+      std::printf("%-8d (did not draw)\n", threads);
+      continue;
+    }
+    std::printf("%-8d %7.1f %9.2f %6.2f %12.4f %10.4f %6.1f\n", threads, f.Fps(), 1000.0 / f.Fps(),
+                f.Cores(), f.CoreSecondsPerFrame(), f.CoreSecondsPerFrame() / size.Megapixels(),
+                LoadAverage());
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int seconds = 5;
+  bool curve = false;
+  if (const char* setting = std::getenv("LUMORA_BENCH_SECONDS")) seconds = std::atoi(setting);
+  // Google Benchmark's flags, which the benchmark script passes to all, are no concern here.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--curve") == 0) {
+      curve = true;
+    } else if (argv[i][0] != '-') {
+      seconds = std::atoi(argv[i]);
+    }
+  }
+  if (seconds < 1) seconds = 1;
+  unsetenv("WAYLAND_DISPLAY");
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+
+  std::printf("%d s each on Xvfb, llvmpipe; %ld processors, load average %.1f\n", seconds,
+              sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
+  for (const ScreenSize& size : kSizes) {
+    pid_t server = -1;
+    const std::string number = StartServer(size, &server);
+    if (number.empty()) {
+      std::fprintf(stderr, "Xvfb did not start\n");
+      return 1;
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    if (curve) {
+      MeasureCurve(size, seconds);
+    } else {
+      MeasureBeside(size, seconds);
+    }
+    std::fflush(stdout);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+  }
   return 0;
 }

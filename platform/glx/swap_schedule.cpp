@@ -1,6 +1,7 @@
 #include "platform/glx/swap_schedule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numeric>
@@ -92,13 +93,20 @@ void SwapPacer::AfterSwap() {
 }
 
 // The median interval: a swap that waits for the display may still come back
-// early now and then, with frames queued ahead.
+// early now and then, with frames queued ahead. An early return lies near no
+// periods, which counts as on the grid too.
 void SwapPacer::Decide() {
+  const double period = static_cast<double>(schedule_.PeriodNanoseconds());
   int64_t sorted[kMeasuredIntervals];
   std::copy(intervals_, intervals_ + kMeasuredIntervals, sorted);
   std::nth_element(sorted, sorted + kMeasuredIntervals / 2, sorted + kMeasuredIntervals);
   const double median = static_cast<double>(sorted[kMeasuredIntervals / 2]);
-  const bool waits = median >= kBlockingShare * static_cast<double>(schedule_.PeriodNanoseconds());
+  int onGrid = 0;
+  for (const int64_t interval : intervals_) {
+    const double periods = static_cast<double>(interval) / period;
+    if (std::abs(periods - std::round(periods)) <= kGridShare) ++onGrid;
+  }
+  const bool waits = median >= kBlockingShare * period && 2 * onGrid > kMeasuredIntervals;
   pacing_ = waits ? SwapPacing::kByDriver : SwapPacing::kByLayer;
   watchStart_ = lastReturn_;
   watched_ = 0;

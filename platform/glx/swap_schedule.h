@@ -82,10 +82,14 @@ class SwapPacer {
 
   // Swaps that are not timed (the first frames do first-use work), then the
   // intervals timed; swaps that wait for the display come back at least
-  // kBlockingShare of a period apart, most of them.
+  // kBlockingShare of a period apart, most of them, and at the display's
+  // refreshes: most intervals lie within kGridShare of a period of a whole
+  // number of periods. Frames slower than the display on a swap that returns
+  // at once come back as slowly, but at any time.
   static constexpr int kWarmUpSwaps = 4;
   static constexpr int kMeasuredIntervals = 16;
   static constexpr double kBlockingShare = 0.75;
+  static constexpr double kGridShare = 0.125;
   // How many swaps the driver's pacing is watched over at a time.
   static constexpr int kWatchedSwaps = 60;
 

@@ -24,12 +24,6 @@ char moduleInstance;
 constexpr int kShowNormal = 1;
 constexpr int kUsageExitCode = 2;
 
-// Mesa's software driver starts a rasterizer thread per processor and wakes
-// every one of them for each frame; two draw a full-screen frame within a
-// 60 Hz period at a fraction of the processor time. The driver reads the
-// setting when it loads, so it is set before anything opens the display; a
-// value the user set stays, and other drivers ignore it.
-constexpr char kSoftwareRasterizerThreads[] = "2";
 constexpr int kBadHostExitCode = 1;
 // The screensaver had no display to show its window on.
 constexpr int kNoDisplayExitCode = 1;
@@ -106,7 +100,6 @@ bool ChooseHost(const SaverArguments& arguments) {
 
 int main(int argc, char** argv) {
   IgnoreBrokenPipes();
-  setenv("LP_NUM_THREADS", kSoftwareRasterizerThreads, 0);
   const SaverArguments arguments = ReadSaverArguments(argc, argv);
   switch (arguments.run) {
     case SaverRun::kHelp:

@@ -6,6 +6,8 @@
 
 #include "platform/posix/posix_messages.h"
 
+#include "platform/x11/x11_rasterizer_threads.h"
+
 namespace {
 
 // How well a configuration suits a window that an OpenGL program draws into,
@@ -57,6 +59,8 @@ bool Better(const Suitability& a, const Suitability& b) {
 GLXFBConfig* GlxConfigs(Display* display, int* count) {
   if (!x11Layer.configsAsked && display != nullptr) {
     x11Layer.configsAsked = true;
+    // The layer's first GLX request, at which the driver starts its threads.
+    X11ChooseRasterizerThreads(display);
     int errorBase = 0;
     int eventBase = 0;
     if (glXQueryExtension(display, &errorBase, &eventBase)) {

@@ -53,10 +53,8 @@ X11RefreshRate RateOfMode(const XRRScreenResources& resources, RRMode id) {
   return X11RefreshRate{};
 }
 
-// The mode of the active CRTC with the largest share of the window.
-X11RefreshRate CrtcRate(Display* display, Window window) {
-  Rectangle shown;
-  if (!WindowRectangle(display, window, &shown)) return X11RefreshRate{};
+// The mode of the active CRTC with the largest share of `shown`.
+X11RefreshRate CrtcRate(Display* display, const Rectangle& shown) {
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
   if (resources == nullptr) return X11RefreshRate{};
   X11RefreshRate best;
@@ -78,22 +76,20 @@ X11RefreshRate CrtcRate(Display* display, Window window) {
   return best;
 }
 
-}  // namespace
-
-X11RefreshRate X11RefreshRateOf(Display* display, Window window) {
+// The rate of the monitor that shows most of `shown`; a server without
+// per-monitor modes may still give the screen's rate in whole hertz.
+X11RefreshRate RateOfArea(Display* display, const Rectangle& shown) {
   int eventBase = 0;
   int errorBase = 0;
   int major = 0;
   int minor = 0;
-  if (display == nullptr || window == None || !XRRQueryExtension(display, &eventBase, &errorBase) ||
+  if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
       !XRRQueryVersion(display, &major, &minor)) {
     return X11RefreshRate{};
   }
   X11RefreshRate rate;
-  if (major > 1 || minor >= 3) rate = CrtcRate(display, window);
+  if (major > 1 || minor >= 3) rate = CrtcRate(display, shown);
   if (rate.frames > 0) return rate;
-  // A server without per-monitor modes may still give the screen's rate in
-  // whole hertz.
   if (XRRScreenConfiguration* configuration =
           XRRGetScreenInfo(display, DefaultRootWindow(display))) {
     const short hertz = XRRConfigCurrentRate(configuration);
@@ -101,4 +97,19 @@ X11RefreshRate X11RefreshRateOf(Display* display, Window window) {
     if (hertz > 0) rate = X11RefreshRate{hertz, 1};
   }
   return rate;
+}
+
+}  // namespace
+
+X11RefreshRate X11RefreshRateOf(Display* display, Window window) {
+  Rectangle shown;
+  if (display == nullptr || window == None || !WindowRectangle(display, window, &shown)) {
+    return X11RefreshRate{};
+  }
+  return RateOfArea(display, shown);
+}
+
+X11RefreshRate X11RefreshRateOfArea(Display* display, const X11Monitor& area) {
+  if (display == nullptr) return X11RefreshRate{};
+  return RateOfArea(display, Rectangle{area.x, area.y, area.width, area.height});
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/x11/x11_state.h"
+
 // `frames` per `seconds`, exact as XRandR gives a mode (its pixel clock over
 // the pixels of one frame); frames is 0 when the server does not say, as
 // Xvfb does not.
@@ -17,3 +19,6 @@ struct X11RefreshRate {
 // The current mode's rate of the monitor that shows most of `window`, asked
 // of the server each time.
 X11RefreshRate X11RefreshRateOf(Display* display, Window window);
+// The current mode's rate of the monitor that shows most of `area`, in
+// root-window coordinates: the primary monitor's for its own rectangle.
+X11RefreshRate X11RefreshRateOfArea(Display* display, const X11Monitor& area);

@@ -212,10 +212,11 @@ TEST(SwapPacerTest, WhereTheSwapWaitsForTheDisplayTheLayerNeverWaits) {
 }
 
 TEST(SwapPacerTest, FirstFramesSlowerThanTheDisplayDoNotHideASwapThatReturnsAtOnce) {
-  // Long first frames (first-use work) look like a swap that waits; once the
-  // frames are quick, the layer takes over the pacing.
+  // Long first frames (first-use work) that take two periods each look like
+  // a swap that waits; once the frames are quick, the layer takes over the
+  // pacing.
   PacedRun run(RefreshRate{60, 1}, false);
-  run.Frames(kDecidingFrames, 30 * kMillisecond);
+  run.Frames(kDecidingFrames, 2 * kSixtyHertz);
   EXPECT_EQ(run.pacer.Pacing(), SwapPacing::kByDriver);
   run.Frames(2 * SwapPacer::kWatchedSwaps, 1 * kMillisecond);
   ASSERT_EQ(run.pacer.Pacing(), SwapPacing::kByLayer);
@@ -223,6 +224,40 @@ TEST(SwapPacerTest, FirstFramesSlowerThanTheDisplayDoNotHideASwapThatReturnsAtOn
   run.Frames(120, 1 * kMillisecond);
   for (size_t i = paced + 1; i < run.presents.size(); ++i) {
     ASSERT_GE(run.presents[i] - run.presents[i - 1], kSixtyHertz) << "frame " << i;
+  }
+}
+
+TEST(SwapPacerTest, FramesSlowerThanTheDisplayComeAtAWholeNumberOfPeriodsWithoutSpinning) {
+  // A machine too slow for the display's rate: a swap that returns at once,
+  // frames that take 1.1 to 1.9 periods (or 2.1 to 2.9) from the start. The
+  // layer paces them, each on the second (or third) slot after the last, and
+  // sleeps once for every frame instead of turning in a loop.
+  struct Case {
+    int64_t shortest;
+    int64_t periods;
+  };
+  for (const Case c :
+       {Case{kSixtyHertz + kSixtyHertz / 10, 2}, Case{2 * kSixtyHertz + kSixtyHertz / 10, 3}}) {
+    PacedRun run(RefreshRate{60, 1}, false);
+    uint32_t seed = 99;
+    auto drawing = [&] {
+      seed = seed * 1103515245u + 12345u;
+      // The frame's cost after the late wake-up: shortest .. shortest + 0.8 P.
+      return c.shortest - kLateWakeUp + static_cast<int64_t>(seed % 800) * (kSixtyHertz / 1000);
+    };
+    for (int i = 0; i < kDecidingFrames; ++i) run.Frame(drawing());
+    ASSERT_EQ(run.pacer.Pacing(), SwapPacing::kByLayer) << c.periods << " periods";
+    const size_t first = run.presents.size();
+    const size_t sleepsBefore = run.clock.sleeps.size();
+    for (int i = 0; i < 300; ++i) run.Frame(drawing());
+    // The first paced frame starts the grid, a late wake-up off it.
+    for (size_t i = first + 2; i < run.presents.size(); ++i) {
+      const int64_t interval = run.presents[i] - run.presents[i - 1];
+      ASSERT_GE(interval, c.periods * kSixtyHertz) << "frame " << i;
+      ASSERT_LE(interval, c.periods * (kSixtyHertz + 1)) << "frame " << i;
+    }
+    // The first starts the grid at once; every later frame sleeps to its slot.
+    EXPECT_EQ(run.clock.sleeps.size() - sleepsBefore, 299u);
   }
 }
 
