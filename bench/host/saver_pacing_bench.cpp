@@ -16,7 +16,6 @@
 //
 // Usage: saver_pacing_bench [SECONDS] [--curve]   (default 5, or $LUMORA_BENCH_SECONDS)
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -32,6 +31,7 @@
 #include <vector>
 
 #include "tests/host/damage_frame_counter.h"
+#include "tests/host/rasterizer_thread_count.h"
 
 namespace {
 
@@ -128,23 +128,6 @@ double CoreSecondsOf(pid_t pid) {
     if (number >= 14) ticks += std::stod(field);
   }
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The software driver's rasterizer threads in the process: it names them
-// llvmpipe-0, llvmpipe-1, ...
-int RasterizerThreadsOf(pid_t pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* directory = opendir(tasks.c_str());
-  if (directory == nullptr) return 0;
-  int count = 0;
-  while (const dirent* entry = readdir(directory)) {
-    if (entry->d_name[0] == '.') continue;
-    std::string name;
-    std::getline(std::ifstream(tasks + "/" + entry->d_name + "/comm"), name);
-    if (name.rfind("llvmpipe-", 0) == 0) ++count;
-  }
-  closedir(directory);
-  return count;
 }
 
 // Whether the child is still running; one that ended is left unreaped, so

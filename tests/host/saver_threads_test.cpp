@@ -5,12 +5,10 @@
 // processors it may use; an LP_NUM_THREADS of the user's stays as it is. The
 // threads are counted from outside, by the names the driver gives them.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +17,7 @@
 #include "tests/host/child_process.h"
 #include "tests/host/host_window_client.h"
 #include "tests/host/private_x_server.h"
+#include "tests/host/rasterizer_thread_count.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -27,22 +26,6 @@ const char kSaver[] = LUMORA_EXECUTABLE;
 constexpr int kScreenWidth = 3840;
 constexpr int kScreenHeight = 2160;
 constexpr double kXvfbHertz = 60.0;
-
-// The driver names its rasterizer threads llvmpipe-0, llvmpipe-1, ...
-int RasterizerThreadsOf(pid_t pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* directory = opendir(tasks.c_str());
-  if (directory == nullptr) return 0;
-  int count = 0;
-  while (const dirent* entry = readdir(directory)) {
-    if (entry->d_name[0] == '.') continue;
-    std::string name;
-    std::getline(std::ifstream(tasks + "/" + entry->d_name + "/comm"), name);
-    if (name.rfind("llvmpipe-", 0) == 0) ++count;
-  }
-  closedir(directory);
-  return count;
-}
 
 int ProcessorsOf(const cpu_set_t& set) {
   return CPU_COUNT(&set);
