@@ -37,10 +37,12 @@ constexpr png_uint_32 kChunkCacheMax = 1;
 constexpr png_byte kSkippedChunks[] = "eXIf\0pCAL\0sCAL\0sPLT\0tEXt\0zTXt\0iTXt";
 constexpr int kSkippedChunkCount = sizeof(kSkippedChunks) / 5;
 
-// Each side may be as long as the pixel bound allows when the other is 1;
-// libpng refuses longer sides itself, inside the header, and the header check
-// below takes the product.
-constexpr png_uint_32 kMaxSide = static_cast<png_uint_32>(kMaxImagePixels);
+// The longest side libpng accepts: its own default, set here so that it no
+// longer depends on how libpng was built. Within the pixel bound it keeps
+// the memory around the picture small: the row-address array (8 bytes a row)
+// and each of libpng's two row buffers (up to 8 bytes a pixel) stay within
+// about 8 MB, where a side of 2^24 pixels would make them 128 MB.
+constexpr png_uint_32 kMaxSide = 1000000;
 
 // The recovery point of the load in progress, null while none runs. The error
 // callback finds it only through this pointer, never through libpng's error pointer.

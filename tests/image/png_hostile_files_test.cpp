@@ -25,14 +25,14 @@
 namespace {
 
 // What a load may hold beyond its picture: libpng's structures and zlib's
-// window and state, the row-address array (a 4096-row picture needs about
-// 0.2 MiB of these), and libpng's two row buffers, each a row at the widest
-// pixel it works in (8 bytes: 16-bit RGBA). The row buffers matter only for
-// very wide pictures: a single row of 2^24 pixels makes them 2 x 48 MiB.
+// window and state (well under 1 MiB), the row-address array (a pointer a
+// row) and libpng's two row buffers, each a row at the widest pixel it works
+// in (8 bytes: 16-bit RGBA). The last two matter only for pictures of
+// extreme shape: at the longest side libpng accepts they reach 8 MB each.
 constexpr size_t kSmallBound = size_t{1} << 20;
 
-size_t AllowedBeyondPicture(uint32_t width) {
-  return kSmallBound + 2 * (size_t{width} * 8 + 64);
+size_t AllowedBeyondPicture(uint32_t width, uint32_t height) {
+  return kSmallBound + size_t{height} * sizeof(void*) + 2 * (size_t{width} * 8 + 64);
 }
 
 // Longer than any chunk in a readable file; the file ends long before.
@@ -167,8 +167,12 @@ const HostileCase kCases[] = {
     // pixel row past the bound is refused; at the bound it decodes.
     {"ZerosOneRowPastBound", [] { return ZeroPicture(4096, 4097, PNG_COLOR_TYPE_GRAY); }, 1},
     {"ZerosAtBound", [] { return ZeroPicture(4096, 4096, PNG_COLOR_TYPE_GRAY); }, 0, 4096, 4096, 3},
-    {"ZerosAtBoundInOneRow", [] { return ZeroPicture(1u << 24, 1, PNG_COLOR_TYPE_GRAY); }, 0,
-     1u << 24, 1, 3},
+    // The longest side libpng accepts, at either edge, and one pixel more.
+    {"LongestRowWithinBound", [] { return ZeroPicture(1000000, 16, PNG_COLOR_TYPE_GRAY); }, 0,
+     1000000, 16, 3},
+    {"LongestColumnWithinBound", [] { return ZeroPicture(16, 1000000, PNG_COLOR_TYPE_RGB_ALPHA); },
+     0, 16, 1000000, 4},
+    {"RowPastLongestSide", [] { return HeaderOnly(1000001, 1, 8, PNG_COLOR_TYPE_GRAY); }, 1},
     {"PaletteZerosAtBound", [] { return ZeroPicture(2048, 8192, PNG_COLOR_TYPE_PALETTE); }, 0, 2048,
      8192, 3},
     // Ancillary chunks the reader does not use, claiming 2 GiB in files
@@ -228,7 +232,7 @@ TEST_P(PngHostileFileTest, AnsweredWithinThePicturesOwnMemory) {
     EXPECT_EQ(height, c.height);
     EXPECT_EQ(channels, c.channels);
     pictureBytes = size_t{c.width} * c.height * static_cast<size_t>(c.channels);
-    allowed = AllowedBeyondPicture(c.width);
+    allowed = AllowedBeyondPicture(c.width, c.height);
   } else {
     EXPECT_EQ(pixels, nullptr);
   }
