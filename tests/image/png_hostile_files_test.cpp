@@ -236,6 +236,8 @@ TEST_P(PngHostileFileTest, AnsweredWithinThePicturesOwnMemory) {
   } else {
     EXPECT_EQ(pixels, nullptr);
   }
+  // The meter saw the picture's own buffer, so it watches the reader at all.
+  EXPECT_GE(peak, pictureBytes);
   // A refused file is answered before any buffer of its picture's size.
   EXPECT_LE(peak, pictureBytes + allowed) << "picture " << pictureBytes;
   EXPECT_LE(largest, pictureBytes + allowed);
