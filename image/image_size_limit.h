@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-// The largest picture the BMP, TGA and PCX readers decode: 2^24 pixels, as
+// The largest picture any of the four readers decodes: 2^24 pixels, as
 // large as 4096 x 4096 and far beyond any texture the saver uploads. Larger
 // claims come from damaged or hostile headers; refusing them keeps a
 // few-byte run-length file from asking for gigabytes, and keeps every

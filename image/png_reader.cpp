@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "image/image_loader.h"
+#include "image/image_size_limit.h"
 
 static_assert(std::is_same<png_uint_32, uint32_t>::value,
               "the header's width and height are written straight into the caller's");
@@ -18,6 +19,30 @@ namespace {
 constexpr char kOutOfMemory[] = "Verivi DOD: out of memory";
 constexpr double kScreenGamma = 2.2;
 constexpr size_t kSignatureBytes = 8;
+
+// The most libpng may allocate for one ancillary chunk, its decompressed
+// contents or a colour profile. The reader keeps none of them; libpng reads
+// a profile only to see whether it is sRGB (which it then takes as a gamma),
+// and 64 KiB still holds the common sRGB profiles.
+constexpr png_alloc_size_t kChunkMallocMax = 64 * 1024;
+
+// 1 tells libpng to keep no text, palette-suggestion or unknown chunk at all:
+// it skips each one without reading it into memory.
+constexpr png_uint_32 kChunkCacheMax = 1;
+
+// Chunks libpng would read whole into a buffer of the chunk's own claimed
+// length, and that change nothing in the decoded pixels: skipped unread. The
+// text and palette-suggestion chunks are skipped by the cache limit already;
+// listed here, they stay skipped whatever that limit becomes.
+constexpr png_byte kSkippedChunks[] = "eXIf\0pCAL\0sCAL\0sPLT\0tEXt\0zTXt\0iTXt";
+constexpr int kSkippedChunkCount = sizeof(kSkippedChunks) / 5;
+
+// The longest side libpng accepts: its own default, set here so that it no
+// longer depends on how libpng was built. Within the pixel bound it keeps
+// the memory around the picture small: the row-address array (8 bytes a row)
+// and each of libpng's two row buffers (up to 8 bytes a pixel) stay within
+// about 8 MB, where a side of 2^24 pixels would make them 128 MB.
+constexpr png_uint_32 kMaxSide = 1000000;
 
 // The recovery point of the load in progress, null while none runs. The error
 // callback finds it only through this pointer, never through libpng's error pointer.
@@ -72,12 +97,30 @@ void DecodeImage(PngLoad& load) {
   png_infop info = load.info;
   png_init_io(png, load.file);
   png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  png_set_chunk_malloc_max(png, kChunkMallocMax);
+  png_set_chunk_cache_max(png, kChunkCacheMax);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
+#ifdef LUMORA_PNG_IGNORE_CHECKSUMS
+  // Fuzz builds only: damaged chunk CRCs and zlib checksums are accepted, so
+  // that mutated inputs reach the chunk parsers instead of stopping at the
+  // checksum test.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_read_info(png, info);
 
   int bitDepth = 0;
   int colorType = 0;
   png_get_IHDR(png, info, load.width, load.height, &bitDepth, &colorType, nullptr, nullptr,
                nullptr);
+  // The same bound as the other readers, from the header alone: no pixel
+  // buffer is made for a picture of more than kMaxImagePixels pixels. Four
+  // bytes a pixel is the most the transformations below deliver.
+  size_t largestBytes = 0;
+  if (!ImageBufferBytes(*load.width, *load.height, 4, kMaxImagePixels, &largestBytes)) {
+    png_error(png, kOutOfMemory);
+  }
 
   if (bitDepth == 16) png_set_strip_16(png);
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_expand(png);

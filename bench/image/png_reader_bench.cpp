@@ -1,7 +1,8 @@
 // LoadPng throughput on 1024 x 1024 RGB and RGBA files, against libpng's
 // simplified reading interface decoding the same file in the same run. The
 // "ratio" benchmarks alternate the two decoders iteration by iteration and
-// report LoadPng's throughput as a multiple of the reference's.
+// report LoadPng's throughput as a multiple of the reference's. The seven
+// coin images the saver loads at start-up are timed as one load as well.
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -151,8 +152,32 @@ void BM_LoadPngRatio(benchmark::State& state) {
   CountBytes(state, channels);
 }
 
+// The saver's start-up reads: the seven painted coin images, one after the other.
+void BM_LoadCoinImages(benchmark::State& state) {
+  static const char* const kNames[] = {"coinFront.png",    "coinFrontDUDV.png", "coinBack.png",
+                                       "coinBackDUDV.png", "coinSide.png",      "coinSideDUDV.png",
+                                       "spheremap.png"};
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    for (const char* name : kNames) {
+      uint8_t* pixels = nullptr;
+      uint32_t width = 0, height = 0;
+      int32_t channels = 0;
+      const std::string path = std::string(COIN_ART_DIR) + "/" + name;
+      if (!LoadPng(path.c_str(), &pixels, &width, &height, &channels)) {
+        state.SkipWithError("a coin image did not load");
+      }
+      bytes += int64_t{width} * height * channels;
+      benchmark::DoNotOptimize(pixels);
+      std::free(pixels);
+    }
+  }
+  state.SetBytesProcessed(bytes);
+}
+
 BENCHMARK(BM_LoadPng)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimplifiedRead)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPngRatio)->Arg(3)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCoinImages)->Unit(benchmark::kMillisecond);
 
 }  // namespace
