@@ -28,6 +28,16 @@ void Environment::Unset(const std::string& name) {
   variables_.erase(name);
 }
 
+Environment SaverEnvironmentOn(const std::string& display) {
+  Environment environment;
+  environment.Set("DISPLAY", display);
+  environment.Set("LIBGL_ALWAYS_SOFTWARE", "1");
+  environment.Set("LP_NUM_THREADS", "2");
+  environment.Unset("XSCREENSAVER_WINDOW");
+  environment.Unset("LUMORA_EXTENSION_OVERRIDE");
+  return environment;
+}
+
 std::vector<std::string> Environment::Entries() const {
   std::vector<std::string> entries;
   for (const auto& variable : variables_) entries.push_back(variable.first + "=" + variable.second);

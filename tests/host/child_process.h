@@ -22,6 +22,11 @@ class Environment {
   std::map<std::string, std::string> variables_;
 };
 
+// The saver's environment on a private X server: that display, software GL
+// with two rasterizer threads (the tests run side by side), no host window
+// and no extension hidden, unless a test sets them.
+Environment SaverEnvironmentOn(const std::string& display);
+
 class ChildProcess {
  public:
   ChildProcess() = default;

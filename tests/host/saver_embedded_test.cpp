@@ -74,17 +74,8 @@ class EmbeddedRunTest : public testing::Test {
     input->MovePointer(790, 590);
   }
 
-  // The saver's environment: this server, software GL with few threads (the
-  // tests run side by side), and no host window unless a case names one.
-  Environment SaverEnvironment() const {
-    Environment environment;
-    environment.Set("DISPLAY", server.Name());
-    environment.Set("LIBGL_ALWAYS_SOFTWARE", "1");
-    environment.Set("LP_NUM_THREADS", "2");
-    environment.Unset("XSCREENSAVER_WINDOW");
-    environment.Unset("LUMORA_EXTENSION_OVERRIDE");
-    return environment;
-  }
+  // No host window unless a case names one.
+  Environment SaverEnvironment() const { return SaverEnvironmentOn(server.Name()); }
 
   bool StartSaver(ChildProcess& saver, std::vector<std::string> arguments,
                   const Environment& environment, const std::string& program = kSaver) {

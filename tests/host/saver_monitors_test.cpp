@@ -111,15 +111,7 @@ class MonitorsTest : public testing::Test {
     input->MovePointer(640, 900);
   }
 
-  Environment SaverEnvironment() const {
-    Environment environment;
-    environment.Set("DISPLAY", server.Name());
-    environment.Set("LIBGL_ALWAYS_SOFTWARE", "1");
-    environment.Set("LP_NUM_THREADS", "2");
-    environment.Unset("XSCREENSAVER_WINDOW");
-    environment.Unset("LUMORA_EXTENSION_OVERRIDE");
-    return environment;
-  }
+  Environment SaverEnvironment() const { return SaverEnvironmentOn(server.Name()); }
 
   // xrandr with these arguments; its exit code.
   int Xrandr(const std::vector<std::string>& arguments) {
