@@ -146,25 +146,23 @@ bool X11RedirectCoverEvent(XEvent& event) {
   const X11Window* window = CoveredWindow();
   if (window == nullptr) return false;
   // Win32 gives pointer positions relative to the window's client area,
-  // outside it too (as to a window that holds the capture).
+  // outside it too (as to a window that holds the capture). Key, button and
+  // motion events share these fields under their own types.
+  const auto moveTo = [window](auto& input) {
+    input.window = window->window;
+    input.x = input.x_root - window->x;
+    input.y = input.y_root - window->y;
+    return true;
+  };
   switch (event.type) {
     case KeyPress:
     case KeyRelease:
-      event.xkey.window = window->window;
-      event.xkey.x = event.xkey.x_root - window->x;
-      event.xkey.y = event.xkey.y_root - window->y;
-      return true;
+      return moveTo(event.xkey);
     case ButtonPress:
     case ButtonRelease:
-      event.xbutton.window = window->window;
-      event.xbutton.x = event.xbutton.x_root - window->x;
-      event.xbutton.y = event.xbutton.y_root - window->y;
-      return true;
+      return moveTo(event.xbutton);
     case MotionNotify:
-      event.xmotion.window = window->window;
-      event.xmotion.x = event.xmotion.x_root - window->x;
-      event.xmotion.y = event.xmotion.y_root - window->y;
-      return true;
+      return moveTo(event.xmotion);
     default:
       return false;
   }
