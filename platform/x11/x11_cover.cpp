@@ -97,7 +97,6 @@ void LayCovers(Display* display, const X11Window& window) {
     XConfigureWindow(display, covers[i], CWSibling | CWStackMode, &below);
     XMapWindow(display, covers[i]);
   }
-  x11Layer.coveredMonitors = monitors;
   XFlush(display);
 }
 
@@ -130,7 +129,6 @@ void X11RemoveCovers(HWND hwnd) {
     XFlush(display);
   }
   x11Layer.covers.clear();
-  x11Layer.coveredMonitors.clear();
   x11Layer.coveredFor = nullptr;
 }
 

@@ -151,12 +151,10 @@ struct X11State {
   bool hostLossClosed = false;
 
   // The black windows over every monitor but the primary one while the
-  // full-screen window `coveredFor` shows (x11_cover.cpp), with the monitor
-  // each one covers. They are no windows of the system's: no handles, no
-  // messages of their own.
+  // full-screen window `coveredFor` shows (x11_cover.cpp). They are no
+  // windows of the system's: no handles, no messages of their own.
   HWND coveredFor = nullptr;
   std::vector<Window> covers;
-  std::vector<X11Monitor> coveredMonitors;
 
   // Xlib's own XGetGeometry, found once (x11_geometry_query.cpp).
   Status (*xlibGeometryQuery)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*,
