@@ -97,6 +97,15 @@ bool BumpAdvertised(ContextState& state) {
   return UpdateOffer(state) && state.bumpAdvertised;
 }
 
+// Asks for the offer, so it belongs with it; the registry of contexts below
+// knows nothing of offers.
+ContextState* EmulatedContextState() {
+  ContextState* state = CurrentContextState();
+  if (state == nullptr || state->insideBeginEnd) return nullptr;
+  if (!state->offerKnown && AdvertisedExtensions(*state) == nullptr) return nullptr;
+  return state->driverHasBump ? nullptr : state;
+}
+
 extern "C" LUMORA_WRAPPER const GLubyte* APIENTRY glGetString(GLenum name) {
   if (name != GL_EXTENSIONS) return Driver().getString(name);
   ContextState* state = CurrentContextState();

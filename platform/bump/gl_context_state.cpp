@@ -30,13 +30,6 @@ ContextState* CurrentContextState() {
   return lastState;
 }
 
-ContextState* EmulatedContextState() {
-  ContextState* state = CurrentContextState();
-  if (state == nullptr || state->insideBeginEnd) return nullptr;
-  if (!state->offerKnown && AdvertisedExtensions(*state) == nullptr) return nullptr;
-  return state->driverHasBump ? nullptr : state;
-}
-
 void ForgetContextState(const void* context) {
   std::vector<std::unique_ptr<ContextState>>& states = bumpLayer.contexts;
   if (bumpLayer.lastContext != nullptr && bumpLayer.lastContext->context == context) {
