@@ -11,7 +11,7 @@
 // drawing on the root window.
 //
 // With --curve it measures instead what the layer's choice of rasterizer
-// threads rests on (platform/glx/rasterizer_threads.cpp): the saver unpaced
+// threads rests on (platform/x11/rasterizer_threads.cpp): the saver unpaced
 // at each size with 1 to 12 threads, its frame time and processor time.
 //
 // Usage: saver_pacing_bench [SECONDS] [--curve]   (default 5, or $LUMORA_BENCH_SECONDS)
