@@ -28,12 +28,12 @@ import sys
 import tempfile
 
 from PIL import Image, ImageChops, ImageFilter, ImageStat
-from Xlib import X
 from Xlib import display as xdisplay
 from Xlib.ext import damage
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wait_until import TimedOut, wait_until  # noqa: E402
+from x_screen import DAMAGE_MORE, frame_shown_by, screen_picture  # noqa: E402
 
 TIMEOUT = 30.0
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
@@ -60,10 +60,6 @@ def shown_saver_window():
     return int(out[0]) if out else None
 
 
-# Set on every report of one drawing but its last.
-DAMAGE_MORE = 0x80
-
-
 class FrameWatch:
     """The screen read by a client of the test's own the moment a drawing
     into a window is reported (DAMAGE): a few pixels tell whether it shows a
@@ -84,8 +80,7 @@ class FrameWatch:
         self.display.close()
 
     def picture(self, x, y, width, height):
-        shot = self.root.get_image(x, y, width, height, X.ZPixmap, 0xffffffff)
-        return Image.frombytes("RGB", (width, height), shot.data, "raw", "BGRX")
+        return screen_picture(self.root, x, y, width, height)
 
     def gray_at(self, point):
         return luminance(self.picture(point[0], point[1], 1, 1)).getpixel((0, 0))
@@ -112,11 +107,6 @@ def luminance(image):
 def frame_drawn(image):
     """A frame clears to black: the corners are black and the centre is not."""
     return frame_shown_by(luminance(image).getpixel, *image.size)
-
-
-def frame_shown_by(gray_at, w, h):
-    corners = [gray_at((x, y)) for x, y in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3))]
-    return max(corners) <= 4 and gray_at((w // 2, h // 2)) > 16
 
 
 # Four patches where the start pose shows the coin's face, clear of a

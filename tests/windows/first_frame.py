@@ -25,20 +25,21 @@ the first frame; if more drawings came together, the one seen may be the
 second, and the capture says so instead of guessing.
 """
 
+import os
 import select
 import subprocess
 import sys
 import time
 
 from PIL import Image, ImageChops
-from Xlib import X
 from Xlib import display as xdisplay
 from Xlib.ext import damage
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x_screen import DAMAGE_MORE, frame_shown_by, screen_picture  # noqa: E402
+
 DEADLINE = 60.0
 KEY_DEADLINE = 30.0
-# Set on every report of one drawing but its last.
-DAMAGE_MORE = 0x80
 
 
 class Screen:
@@ -66,16 +67,13 @@ class Screen:
     def picture(self, x=0, y=0, width=None, height=None):
         width = self.width if width is None else width
         height = self.height if height is None else height
-        shot = self.root.get_image(x, y, width, height, X.ZPixmap, 0xffffffff)
-        return Image.frombytes("RGB", (width, height), shot.data, "raw", "BGRX")
+        return screen_picture(self.root, x, y, width, height)
 
     def gray(self, x, y):
         return self.picture(x, y, 1, 1).convert("L").getpixel((0, 0))
 
     def shows_frame(self):
-        w, h = self.width, self.height
-        corners = [self.gray(x, y) for x, y in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3))]
-        return max(corners) <= 4 and self.gray(w // 2, h // 2) > 16
+        return frame_shown_by(lambda point: self.gray(*point), self.width, self.height)
 
 
 def end_with_key(process):
