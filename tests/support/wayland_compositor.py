@@ -128,6 +128,8 @@ class Sway(Compositor):
         with open(config, "w") as f:
             # Nothing of the user's: no bar, no X server, no key bindings.
             f.write("xwayland disable\n")
+            # Windows fill their tiles exactly: no title bar, no border.
+            f.write("default_border none\n")
             f.write("output * mode %s@60Hz\n" % mode)
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -207,6 +209,9 @@ class Sway(Compositor):
 class Weston(Compositor):
     """Headless weston 10 with one output of `width` x `height` and its
     desktop shell (panel at the top)."""
+
+    # The desktop shell's panel, across the top of the output.
+    PANEL_HEIGHT = 32
 
     def __init__(self, width=1024, height=768):
         super().__init__("lumora-weston-")
