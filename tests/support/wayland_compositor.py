@@ -205,6 +205,36 @@ class Sway(Compositor):
     def tree(self):
         return self.get("get_tree")
 
+    def keyboards(self):
+        return [i for i in self.get("get_inputs") if i.get("type") == "keyboard"]
+
+    def hold_keyboard(self):
+        """A virtual keyboard that stays until closed (wtype sleeping), so
+        that the seat has a keyboard before a client starts: a client takes
+        the seat's keyboard only once the seat says it has one, and the keys
+        of a keyboard that wtype makes for them alone may come before that."""
+        count = len(self.keyboards())
+        holder = _Held(subprocess.Popen(["wtype", "-s", "86400000"], env=self.client_env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        try:
+            self._wait("the held keyboard", lambda: len(self.keyboards()) > count)
+        except BaseException:
+            holder.close()
+            raise
+        return holder
+
+
+class _Held:
+    """A helper process that runs until closed."""
+
+    def __init__(self, process):
+        self.process = process
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
 
 class Weston(Compositor):
     """Headless weston 10 with one output of `width` x `height` and its
