@@ -50,6 +50,7 @@ from wayland_compositor import (SWAY_DESKTOP, CompositorError, Pointer, Sway,  #
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
 MODE = (1024, 768)
 WINDOW = (0x20, 0x60, 0xc0)
+SMALL = (400, 300)
 
 
 class Failure(Exception):
@@ -301,16 +302,20 @@ def case_weston_coin(args):
 
 class BackgroundRun:
     """The saver on sway's background layer of one output, a small floating
-    window of the tests' own in the top left corner above it."""
+    window of the tests' own in the top left corner above it (SMALL, other
+    than the size the window asks for itself)."""
 
     def __init__(self, args):
         self.run = SwayRun(args, saver_args=("--layer", "background"), outputs=1)
         self.window = None
         try:
             self.window = TestWindow(args.window, self.run.sway)
+            mark = self.window.mark()
             self.run.sway.swaymsg('[app_id="lumora-test-window"]', "floating", "enable,",
-                                  "resize", "set", "320", "240,", "move", "position", "0", "0")
-            self.window.wait_for("its floating size", lambda l: l == "configured 320 240")
+                                  "resize", "set", "%d" % SMALL[0], "%d," % SMALL[1], "move",
+                                  "position", "0", "0")
+            self.window.wait_for("its floating size",
+                                 lambda l: l == "configured %d %d" % SMALL, mark)
         except BaseException:
             self.close()
             raise
@@ -321,8 +326,8 @@ class BackgroundRun:
 
         def look():
             picture = self.run.sway.picture("HEADLESS-1")
-            blue = count_colour(picture.crop((0, 0, 320, 240)), WINDOW)
-            if blue != 320 * 240:
+            blue = count_colour(picture.crop((0, 0) + SMALL), WINDOW)
+            if blue != SMALL[0] * SMALL[1]:
                 seen[0] = "%d of the window's pixels show it" % blue
                 return None
             # The window covers the top left corner the coin's check reads.
@@ -393,9 +398,7 @@ def case_background_closed(args):
     run = background.run
     try:
         background.wait_for_drawing()
-        # A new output first, so that sway still runs with one; the saver's
-        # surface goes with the one it is on.
-        run.sway.swaymsg("create_output")
+        # The saver's surface goes with the output it is on.
         run.sway.swaymsg("output", "HEADLESS-1", "disable")
         code = run.saver.exit_code()
         check(code == 0, "exit code %d after its surface was closed" % code)

@@ -130,6 +130,7 @@ class Sway(Compositor):
             f.write("xwayland disable\n")
             # Windows fill their tiles exactly: no title bar, no border.
             f.write("default_border none\n")
+            f.write("default_floating_border none\n")
             f.write("output * mode %s@60Hz\n" % mode)
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
