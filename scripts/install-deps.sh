@@ -17,6 +17,8 @@ packages=(
   libxdamage-dev python3-xlib
   xscreensaver
   zip file
+  libwayland-dev wayland-protocols libxkbcommon-dev libegl-dev libegl1-mesa-dev
+  sway weston grim
 )
 
 missing=()
