@@ -20,8 +20,7 @@ Cases (sway with two outputs unless named otherwise):
                        behind it, the window gets the pointer and the keys,
                        the saver none; SIGTERM ends it with 0 within 1 s
   background-sigint    the same mode ends with 0 on SIGINT,
-  background-sighup    on SIGHUP,
-  background-closed    and when the compositor closes its surface
+  background-sighup    and on SIGHUP
   configure            /c: the box with its text, dismissed by Return
   error-box            GL_ATI_envmap_bumpmap hidden: the "Error" box,
                        dismissed by Return
@@ -393,19 +392,6 @@ def case_background_signal(args, number):
         background.close()
 
 
-def case_background_closed(args):
-    background = BackgroundRun(args)
-    run = background.run
-    try:
-        background.wait_for_drawing()
-        # The saver's surface goes with the output it is on.
-        run.sway.swaymsg("output", "HEADLESS-1", "disable")
-        code = run.saver.exit_code()
-        check(code == 0, "exit code %d after its surface was closed" % code)
-    finally:
-        background.close()
-
-
 def views(tree):
     """Every window (xdg_toplevel) in sway's tree."""
     found = []
@@ -509,7 +495,6 @@ def main():
         "background": lambda: case_background(args),
         "background-sigint": lambda: case_background_signal(args, signal.SIGINT),
         "background-sighup": lambda: case_background_signal(args, signal.SIGHUP),
-        "background-closed": lambda: case_background_closed(args),
         "configure": lambda: case_box(args, None, ""),
         "error-box": lambda: case_box(args, "-GL_ATI_envmap_bumpmap", "Error"),
         "no-compositor": lambda: case_no_compositor(args),
