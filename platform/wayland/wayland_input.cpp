@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/wayland/wayland_state.h"
-#include "platform/wayland/wayland_window.h"
 #include "platform/window_core/window_core.h"
 
 namespace {
