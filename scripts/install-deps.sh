@@ -17,6 +17,8 @@ packages=(
   libxdamage-dev python3-xlib
   xscreensaver
   zip file
+  libwayland-dev wayland-protocols libxkbcommon-dev libcairo2-dev libpango1.0-dev
+  fonts-dejavu-core sway grim wtype
 )
 
 missing=()

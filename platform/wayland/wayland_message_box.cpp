@@ -107,21 +107,17 @@ void DestroyBuffer(Box& box, ShmBuffer* buffer) {
   delete buffer;
 }
 
-Box* BoxOfBuffer(ShmBuffer* buffer);
+// The one box open at a time (boxes are modal), for the listeners of
+// objects that have no way back to it.
+Box* openBox = nullptr;
 
 void OnBufferRelease(void* data, wl_buffer*) {
   ShmBuffer* buffer = static_cast<ShmBuffer*>(data);
   buffer->held = false;
-  if (buffer->retired) DestroyBuffer(*BoxOfBuffer(buffer), buffer);
+  if (buffer->retired && openBox != nullptr) DestroyBuffer(*openBox, buffer);
 }
 
 const wl_buffer_listener kBufferListener = {OnBufferRelease};
-
-// The one box open at a time (boxes are modal), for the buffer listener.
-Box* openBox = nullptr;
-Box* BoxOfBuffer(ShmBuffer*) {
-  return openBox;
-}
 
 ShmBuffer* MakeBuffer(Box& box, int width, int height, int stride) {
   const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
@@ -191,7 +187,12 @@ void OnOutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t
   output->height = height;
 }
 
-void OnOutputDone(void*, wl_output*) {}
+void UpdateScale(Box& box);
+
+// A changed scale is taken once the output's whole state has arrived.
+void OnOutputDone(void*, wl_output*) {
+  if (openBox != nullptr) UpdateScale(*openBox);
+}
 
 void OnOutputScale(void* data, wl_output*, int32_t factor) {
   static_cast<BoxOutput*>(data)->scale = std::max(1, factor);
