@@ -17,8 +17,10 @@ packages=(
   libxdamage-dev python3-xlib
   xscreensaver
   zip file
-  libwayland-dev wayland-protocols libxkbcommon-dev libcairo2-dev libpango1.0-dev
-  fonts-dejavu-core sway grim wtype
+  libwayland-dev wayland-protocols libxkbcommon-dev libegl-dev libegl1-mesa-dev
+  libcairo2-dev libpango1.0-dev
+  sway weston grim wtype mesa-utils-extra wayland-utils
+  fonts-dejavu-core
 )
 
 missing=()

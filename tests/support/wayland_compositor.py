@@ -1,0 +1,378 @@
+"""Private Wayland compositors for the tests, one a test, each with a runtime
+folder (XDG_RUNTIME_DIR) of its own, so that tests run side by side never
+share a socket; and what the tests drive them with: pictures of an output,
+keys, the tests' own pointer and window.
+
+Headless sway (wlroots) refuses to run as root; as root it is started as
+nobody, in a runtime folder owned by nobody with mode 0700, which root's
+clients still reach. Run as anyone else, it runs as that user. Headless
+weston runs as the caller, with the pixman renderer, and lets its
+screenshooter serve every client (--debug), since it has no
+zwlr_screencopy_manager_v1 for grim.
+"""
+
+import io
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+
+from PIL import Image, ImageChops
+
+from wait_until import TimedOut, wait_until
+
+# The grey of sway's empty desktop.
+SWAY_DESKTOP = (63, 63, 63)
+STOP_SECONDS = 20.0
+
+
+class CompositorError(Exception):
+    pass
+
+
+def _running_as_root():
+    return os.geteuid() == 0
+
+
+def _sockets(folder):
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return []
+    return sorted(n for n in names if n.startswith("wayland-") and not n.endswith(".lock"))
+
+
+class Compositor:
+    """What both compositors share: the runtime folder, the process, the
+    environment a client of this compositor runs with, and the stop."""
+
+    def __init__(self, prefix):
+        self.runtime = tempfile.mkdtemp(prefix=prefix)
+        os.chmod(self.runtime, 0o700)
+        self.log_path = self.runtime + ".log"
+        self.process = None
+        self.socket = None
+
+    def _start(self, command, env):
+        self.log = open(self.log_path, "w")
+        self.process = subprocess.Popen(command, env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT, cwd="/",
+                                        start_new_session=True)
+
+    def _wait(self, what, check):
+        def look():
+            if self.process.poll() is not None:
+                raise CompositorError("the compositor ended (code %s) while waiting for %s: %s"
+                                      % (self.process.returncode, what, self.log_text()))
+            return check()
+        try:
+            return wait_until(what, look)
+        except TimedOut as timed_out:
+            raise CompositorError("%s; compositor log: %s" % (timed_out, self.log_text()))
+
+    def log_text(self, tail=2000):
+        try:
+            with open(self.log_path) as log:
+                return log.read()[-tail:]
+        except OSError:
+            return ""
+
+    def client_env(self, **extra):
+        """The caller's environment for a client of this compositor alone:
+        no X display, this compositor's socket."""
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        env.pop("SWAYSOCK", None)
+        env["XDG_RUNTIME_DIR"] = self.runtime
+        env["WAYLAND_DISPLAY"] = self.socket
+        env.update(extra)
+        return env
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=STOP_SECONDS)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+        if self.process is not None:
+            self.log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+        try:
+            os.remove(self.log_path)
+        except OSError:
+            pass
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+class Sway(Compositor):
+    """Headless sway with `outputs` outputs of `mode` (WIDTHxHEIGHT), named
+    HEADLESS-1, HEADLESS-2, ... side by side from the left, at 60 Hz."""
+
+    def __init__(self, outputs=1, mode="1920x1080"):
+        super().__init__("lumora-sway-")
+        self.mode = mode
+        config = os.path.join(self.runtime, "config")
+        with open(config, "w") as f:
+            # Nothing of the user's: no bar, no X server, no key bindings.
+            f.write("xwayland disable\n")
+            f.write("output * mode %s@60Hz\n" % mode)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.runtime,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "WLR_BACKENDS": "headless",
+            "WLR_RENDERER": "pixman",
+            "WLR_LIBINPUT_NO_DEVICES": "1",
+        }
+        command = ["sway", "-c", config]
+        if _running_as_root():
+            os.chmod(config, 0o644)
+            shutil.chown(config, "nobody", "nogroup")
+            shutil.chown(self.runtime, "nobody", "nogroup")
+            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
+        self._start(command, env)
+        try:
+            self.socket = self._wait("sway's socket", lambda: (_sockets(self.runtime) or [None])[0])
+            self.ipc = self._wait("sway's IPC socket", self._ipc_socket)
+            self._wait("sway's first output", lambda: len(self.outputs()) >= 1)
+            while len(self.outputs()) < outputs:
+                count = len(self.outputs())
+                self.swaymsg("create_output")
+                self._wait("output %d" % (count + 1), lambda: len(self.outputs()) > count)
+            for output in self.output_names():
+                self.swaymsg("output", output, "mode", mode + "@60Hz")
+            self._wait("every output at %s" % mode, self._outputs_have_mode)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _ipc_socket(self):
+        for name in os.listdir(self.runtime):
+            if name.startswith("sway-ipc.") and name.endswith(".sock"):
+                return os.path.join(self.runtime, name)
+        return None
+
+    def swaymsg(self, *args, check=True):
+        result = subprocess.run(["swaymsg", "-s", self.ipc] + list(args), capture_output=True,
+                                text=True, env=self.client_env())
+        if check and result.returncode != 0:
+            raise CompositorError("swaymsg %s: %s%s" % (" ".join(args), result.stdout,
+                                                         result.stderr))
+        return result.stdout
+
+    def get(self, kind):
+        return json.loads(self.swaymsg("-t", kind, "-r"))
+
+    def outputs(self):
+        return [o for o in self.get("get_outputs") if o.get("active")]
+
+    def output_names(self):
+        return [o["name"] for o in self.outputs()]
+
+    def _outputs_have_mode(self):
+        width, height = (int(v) for v in self.mode.split("x"))
+        return all(o["rect"]["width"] == width and o["rect"]["height"] == height
+                   for o in self.outputs())
+
+    def picture(self, output):
+        """One output's picture (grim), as RGB."""
+        result = subprocess.run(["grim", "-o", output, "-"], capture_output=True,
+                                env=self.client_env())
+        if result.returncode != 0:
+            raise CompositorError("grim -o %s: %s" % (output, result.stderr.decode()))
+        return Image.open(io.BytesIO(result.stdout)).convert("RGB")
+
+    def type_key(self, key):
+        """One key pressed and released through a virtual keyboard (wtype -k)."""
+        subprocess.run(["wtype", "-k", key], check=True, env=self.client_env(),
+                       capture_output=True)
+
+    def tree(self):
+        return self.get("get_tree")
+
+
+class Weston(Compositor):
+    """Headless weston 10 with one output of `width` x `height` and its
+    desktop shell (panel at the top)."""
+
+    def __init__(self, width=1024, height=768):
+        super().__init__("lumora-weston-")
+        self.width, self.height = width, height
+        # A socket name of its own, never the caller's wayland-0.
+        self.socket = "lumora-weston"
+        env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"):
+            env.pop(name, None)
+        env["XDG_RUNTIME_DIR"] = self.runtime
+        env["HOME"] = self.runtime
+        command = ["weston", "--backend=headless-backend.so", "--use-pixman",
+                   "--socket=" + self.socket, "--width=%d" % width, "--height=%d" % height,
+                   "--idle-time=0", "--no-config", "--debug"]
+        self._start(command, env)
+        try:
+            self._wait("weston's socket",
+                       lambda: os.path.exists(os.path.join(self.runtime, self.socket)))
+            # The shell's panel drawn: the top strip differs from the desktop.
+            self._wait("weston's panel", lambda: self.panel_shown(self.picture()))
+        except BaseException:
+            self.stop()
+            raise
+
+    def panel_shown(self, picture):
+        return picture.getpixel((self.width // 2, 4)) != picture.getpixel(
+            (self.width // 2, self.height // 2))
+
+    def picture(self):
+        """The output's picture (weston's screenshooter), as RGB."""
+        folder = tempfile.mkdtemp(prefix="lumora-weston-shot-")
+        try:
+            result = subprocess.run(["weston-screenshooter"], cwd=folder, capture_output=True,
+                                    env=self.client_env())
+            names = [n for n in os.listdir(folder) if n.endswith(".png")]
+            if result.returncode != 0 or not names:
+                raise CompositorError("weston-screenshooter: %s" % result.stderr.decode())
+            with Image.open(os.path.join(folder, names[0])) as image:
+                return image.convert("RGB")
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+class _LineReader:
+    """A child's standard output, line by line, read by a thread of its own."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.thread = threading.Thread(target=self._read, args=(stream,), daemon=True)
+        self.thread.start()
+
+    def _read(self, stream):
+        for line in stream:
+            with self.lock:
+                self.lines.append(line.rstrip("\n"))
+
+    def since(self, start):
+        with self.lock:
+            return list(self.lines[start:])
+
+    def count(self):
+        with self.lock:
+            return len(self.lines)
+
+
+class Pointer:
+    """The tests' virtual pointer (tests/support/wayland_virtual_pointer):
+    each call returns once the compositor has handled the events."""
+
+    def __init__(self, program, compositor):
+        self.process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True,
+                                        env=compositor.client_env())
+        self.reader = _LineReader(self.process.stdout)
+        self.answered = 0
+        self._answer("its devices")
+
+    def _answer(self, what):
+        def look():
+            if self.process.poll() is not None:
+                raise CompositorError("the virtual pointer ended (code %s): %s"
+                                      % (self.process.returncode, self.process.stderr.read()))
+            lines = self.reader.since(self.answered)
+            return lines[0] if lines else None
+        line = wait_until("the virtual pointer's answer to " + what, look)
+        self.answered += 1
+        if line not in ("ok", "ready"):
+            raise CompositorError("virtual pointer, %s: %s" % (what, line))
+
+    def send(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        self._answer(command)
+
+    def move(self, dx, dy):
+        self.send("move %g %g" % (dx, dy))
+
+    def to(self, output, x, y):
+        self.send("to %s %d %d" % (output, x, y))
+
+    def click(self, button=272):
+        self.send("click %d" % button)
+
+    def close(self):
+        if self.process.poll() is None:
+            try:
+                self.process.stdin.write("quit\n")
+                self.process.stdin.flush()
+                self.process.wait(timeout=STOP_SECONDS)
+            except (BrokenPipeError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+
+
+def globals_of(program, compositor):
+    """(interface, version) of every global the compositor offers, as the
+    virtual pointer's --globals lists them."""
+    out = subprocess.run([program, "--globals"], capture_output=True, text=True, check=True,
+                         env=compositor.client_env()).stdout
+    return [(name, int(version)) for name, version in (line.split() for line in out.splitlines())]
+
+
+class TestWindow:
+    """An ordinary window of the tests' own (tests/support/wayland_test_window)
+    in one colour, which reports the input it gets."""
+
+    def __init__(self, program, compositor, colour="2060c0"):
+        self.process = subprocess.Popen([program, colour], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                        env=compositor.client_env())
+        self.reader = _LineReader(self.process.stdout)
+        self.wait_for("its first buffer", lambda line: line.startswith("configured"))
+
+    def wait_for(self, what, matches, start=0):
+        """The first line since `start` that `matches`; fails after the deadline."""
+        def look():
+            if self.process.poll() is not None:
+                raise CompositorError("the test window ended (code %s): %s"
+                                      % (self.process.returncode, self.process.stderr.read()))
+            return next((line for line in self.reader.since(start) if matches(line)), None)
+        return wait_until(what + " in the test window",
+                          look, lambda: "; ".join(self.reader.since(start)[-8:]) or "nothing")
+
+    def events(self, start=0):
+        return self.reader.since(start)
+
+    def mark(self):
+        return self.reader.count()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=STOP_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def count_colour(picture, colour, tolerance=0):
+    """How many pixels of the picture are `colour` (each channel within
+    `tolerance`)."""
+    bands = picture.split()
+    masks = [band.point(lambda v, c=c: 255 if abs(v - c) <= tolerance else 0)
+             for band, c in zip(bands, colour)]
+    both = ImageChops.multiply(ImageChops.multiply(masks[0], masks[1]), masks[2])
+    return both.histogram()[255]
+
