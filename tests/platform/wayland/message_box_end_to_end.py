@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The Wayland message box on a headless compositor of the test's own.
 
-Each case starts sway headless (pixman, no input devices, one 800x600
-output) with a private XDG_RUNTIME_DIR, shows a box through the tests'
+Each case starts sway headless (tests/support/wayland_compositor.py: one
+800x600 output, a private XDG_RUNTIME_DIR), shows a box through the tests'
 client program (message_box_client.cpp) and looks at it from outside: the
 compositor's tree (app_id, title, place), its picture (grim), keys typed
 through the virtual keyboard (wtype).
@@ -18,14 +18,13 @@ Cases:
   other-key     a key that is not one of those leaves the box open; an end
                 signal then closes it, and the client sees the signal as its
                 own
+  click         a click on OK (the tests' virtual pointer) dismisses it
+  click-beside  a press on OK released beside it, or a press beside it
+                released on OK, leaves it open; an end signal closes it
 """
 
 import argparse
-import glob
-import io
-import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -35,6 +34,7 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from wait_until import wait_until  # noqa: E402
+from wayland_compositor import Pointer, Sway  # noqa: E402
 
 APP_ID = "lumora-message-box"
 TEXT = "Lumora needs an OpenGL driver\\nthat can draw bump maps."
@@ -51,113 +51,37 @@ def check(condition, message):
         raise Failure(message)
 
 
-class HeadlessSway:
-    """sway on the headless backend. It refuses to run as root, so under root
-    it runs as nobody, in a runtime folder of its own that nobody owns; the
-    test's clients (root) still connect."""
+def hold_keyboard(sway):
+    """The seat has no keyboard of its own, and gets one only while a virtual
+    keyboard exists: a box shown then asks for the keyboard when it appears,
+    too late for the key that wtype sends right after making it. A virtual
+    keyboard held for the whole case gives the seat one before the box shows.
+    The caller ends the process."""
+    holder = subprocess.Popen(["wtype", "-s", "600000"], env=sway.client_env())
+    wait_until("the held virtual keyboard",
+               lambda: any(i.get("type") == "keyboard" for i in sway.get("get_inputs")),
+               seen=lambda: [i.get("identifier") for i in sway.get("get_inputs")])
+    return holder
 
-    def __init__(self, scale=1):
-        self.runtime = tempfile.mkdtemp(prefix="lumora-sway-")
-        config = os.path.join(self.runtime, "config")
-        with open(config, "w") as f:
-            f.write("xwayland disable\n")
-            f.write("output %s resolution 800x600 scale %d\n" % (OUTPUT, scale))
-        command = ["sway", "-c", config]
-        if os.geteuid() == 0:
-            os.chown(self.runtime, 65534, 65534)
-            os.chown(config, 65534, 65534)
-            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
-        self.log = open(os.path.join(self.runtime, "sway.log"), "w")
-        environment = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "XDG_RUNTIME_DIR": self.runtime,
-            "WLR_BACKENDS": "headless",
-            "WLR_RENDERER": "pixman",
-            "WLR_LIBINPUT_NO_DEVICES": "1",
-        }
-        self.process = subprocess.Popen(command, env=environment, stdout=self.log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
-        self.socket = wait_until("sway's Wayland socket", self._wayland_socket,
-                                 seen=self._state)
-        self.ipc = wait_until("sway's IPC socket", self._ipc_socket, seen=self._state)
-        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY=self.socket,
-                        SWAYSOCK=self.ipc)
-        self.env.pop("DISPLAY", None)
-        wait_until("the output " + OUTPUT, lambda: OUTPUT in self.msg("-t", "get_outputs"),
-                   seen=self._state)
-        self.keyboard = None
 
-    def _wayland_socket(self):
-        for path in sorted(glob.glob(os.path.join(self.runtime, "wayland-*"))):
-            if not path.endswith(".lock"):
-                return os.path.basename(path)
-        return None
+def views(sway):
+    found = []
 
-    def _ipc_socket(self):
-        found = glob.glob(os.path.join(self.runtime, "sway-ipc.*.sock"))
-        return found[0] if found else None
+    def walk(node):
+        if node.get("app_id") is not None or node.get("shell") is not None:
+            found.append(node)
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            walk(child)
 
-    def _state(self):
-        if self.process.poll() is not None:
-            return "sway exited with %s" % self.process.returncode
-        return "folder holds %s" % os.listdir(self.runtime)
-
-    def msg(self, *arguments):
-        result = subprocess.run(["swaymsg", "-s", self.ipc] + list(arguments),
-                                capture_output=True, text=True)
-        return result.stdout if result.returncode == 0 else ""
-
-    def views(self):
-        found = []
-
-        def walk(node):
-            if node.get("app_id") is not None or node.get("shell") is not None:
-                found.append(node)
-            for child in node.get("nodes", []) + node.get("floating_nodes", []):
-                walk(child)
-
-        text = self.msg("-t", "get_tree")
-        if text:
-            walk(json.loads(text))
-        return found
-
-    def hold_keyboard(self):
-        """The seat has no keyboard of its own: a virtual keyboard held for the
-        whole case gives it one before the box asks, so that the keys typed
-        later reach a keyboard the box already has."""
-        self.keyboard = subprocess.Popen(["wtype", "-s", "600000"], env=self.env)
-        wait_until("the held virtual keyboard",
-                   lambda: '"keyboard"' in self.msg("-r", "-t", "get_inputs"),
-                   seen=lambda: self.msg("-t", "get_inputs"))
-
-    def type_key(self, key):
-        subprocess.run(["wtype", "-k", key], env=self.env, check=True, timeout=60)
-
-    def picture(self):
-        data = subprocess.run(["grim", "-o", OUTPUT, "-t", "png", "-"], env=self.env,
-                              capture_output=True, check=True, timeout=60).stdout
-        return Image.open(io.BytesIO(data)).convert("RGB")
-
-    def close(self):
-        if self.keyboard is not None:
-            self.keyboard.kill()
-            self.keyboard.wait()
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGTERM)
-            try:
-                self.process.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.runtime, ignore_errors=True)
+    walk(sway.tree())
+    return found
 
 
 class Box:
     """The client showing one box; its first line of output is the layout."""
 
     def __init__(self, client, sway, text=TEXT, caption=CAPTION):
-        self.process = subprocess.Popen([client, "show", text, caption], env=sway.env,
+        self.process = subprocess.Popen([client, "show", text, caption], env=sway.client_env(),
                                         stdout=subprocess.PIPE, text=True)
         words = self.process.stdout.readline().split()
         check(len(words) == 13 and words[0] == "layout", "no layout from the client: %s" % words)
@@ -167,14 +91,14 @@ class Box:
         self.sway = sway
 
     def view(self):
-        for view in self.sway.views():
+        for view in views(self.sway):
             if view.get("app_id") == APP_ID and view.get("visible"):
                 return view
         return None
 
     def wait_shown(self):
         view = wait_until("the box in sway's tree", self.view,
-                          seen=lambda: [(v.get("app_id"), v.get("name")) for v in self.sway.views()])
+                          seen=lambda: [(v.get("app_id"), v.get("name")) for v in views(self.sway)])
         return view
 
     def wait_focused(self):
@@ -221,96 +145,138 @@ def dark_pixels(image, rectangle, scale):
     return sum(1 for v in area.getdata() if v < 100)
 
 
-def case_picture(client, scale):
-    sway = HeadlessSway(scale=scale)
-    box = None
-    try:
-        reference = reference_picture(client, scale)
-        box = Box(client, sway)
-        check(reference.size == (box.width * scale, box.height * scale),
-              "the offscreen picture is %s for a %dx%d box" % (reference.size, box.width, box.height))
-        view = box.wait_shown()
-        check(view.get("name") == CAPTION, "the box's title is %r" % view.get("name"))
-        check(view.get("type") == "floating_con", "the box is a %s, not floating" % view.get("type"))
-        x, y, width, height = content_place(view)
-        check((width, height) == (box.width, box.height),
-              "sway gives the box %dx%d for its %dx%d" % (width, height, box.width, box.height))
+def case_picture(args, scale):
+    with Sway(mode="800x600") as sway:
+        if scale != 1:
+            sway.swaymsg("output", OUTPUT, "scale", str(scale))
+            wait_until("the output at scale %d" % scale,
+                       lambda: sway.outputs()[0].get("scale") == scale,
+                       seen=lambda: sway.outputs()[0].get("scale"))
+        reference = reference_picture(args.client, scale)
+        box = Box(args.client, sway)
+        try:
+            check(reference.size == (box.width * scale, box.height * scale),
+                  "the offscreen picture is %s for a %dx%d box"
+                  % (reference.size, box.width, box.height))
+            view = box.wait_shown()
+            check(view.get("name") == CAPTION, "the box's title is %r" % view.get("name"))
+            check(view.get("type") == "floating_con",
+                  "the box is a %s, not floating" % view.get("type"))
+            x, y, width, height = content_place(view)
+            check((width, height) == (box.width, box.height),
+                  "sway gives the box %dx%d for its %dx%d" % (width, height, box.width, box.height))
 
-        last = {}
+            last = {}
 
-        def shown_as_drawn():
-            picture = sway.picture()
-            last["shown"] = picture.crop((x * scale, y * scale, (x + width) * scale,
-                                          (y + height) * scale))
-            last["differing"] = differing_pixels(last["shown"], reference)
-            return last["differing"] == 0
+            def shown_as_drawn():
+                picture = sway.picture(OUTPUT)
+                last["shown"] = picture.crop((x * scale, y * scale, (x + width) * scale,
+                                              (y + height) * scale))
+                last["differing"] = differing_pixels(last["shown"], reference)
+                return last["differing"] == 0
 
-        wait_until("the box's picture on the output to be its offscreen drawing", shown_as_drawn,
-                   seen=lambda: "%d of %d pixels differ" % (last.get("differing", -1),
-                                                           reference.size[0] * reference.size[1]))
-        dark = dark_pixels(last["shown"], box.text_rectangle, scale)
-        check(dark >= 100 * scale * scale,
-              "only %d dark pixels in the text's rectangle %s" % (dark, box.text_rectangle))
-    finally:
-        if box is not None:
+            wait_until("the box's picture on the output to be its offscreen drawing",
+                       shown_as_drawn,
+                       seen=lambda: "%d of %d pixels differ" % (
+                           last.get("differing", -1), reference.size[0] * reference.size[1]))
+            dark = dark_pixels(last["shown"], box.text_rectangle, scale)
+            check(dark >= 100 * scale * scale,
+                  "only %d dark pixels in the text's rectangle %s" % (dark, box.text_rectangle))
+        finally:
             box.kill()
-        sway.close()
 
 
-def case_key(client, key):
-    sway = HeadlessSway()
-    box = None
-    try:
-        sway.hold_keyboard()
-        box = Box(client, sway)
-        box.wait_shown()
-        box.wait_focused()
-        sway.type_key(key)
-        code, rest = box.finish()
-        check((code, rest) == (0, "dismissed"),
-              "after %s the client ended with %s, saying %r" % (key, code, rest))
-        wait_until("the box gone from sway's tree", lambda: box.view() is None,
-                   seen=lambda: box.view())
-    finally:
-        if box is not None:
-            box.kill()
-        sway.close()
-
-
-def case_other_key(client):
-    sway = HeadlessSway()
-    box = None
-    try:
-        sway.hold_keyboard()
-        box = Box(client, sway)
-        box.wait_shown()
-        box.wait_focused()
-        # wtype has made sure the compositor took the keys before it ends,
-        # so they have been sent to the box before the signal.
-        for key in ("x", "Tab", "F1"):
+def case_key(args, key):
+    with Sway(mode="800x600") as sway:
+        holder = hold_keyboard(sway)
+        box = Box(args.client, sway)
+        try:
+            box.wait_shown()
+            box.wait_focused()
             sway.type_key(key)
-        box.process.send_signal(signal.SIGTERM)
-        code, rest = box.finish()
-        check((code, rest) == (0, "ended"),
-              "after other keys and SIGTERM the client ended with %s, saying %r" % (code, rest))
-    finally:
-        if box is not None:
+            code, rest = box.finish()
+            check((code, rest) == (0, "dismissed"),
+                  "after %s the client ended with %s, saying %r" % (key, code, rest))
+            wait_until("the box gone from sway's tree", lambda: box.view() is None,
+                       seen=lambda: box.view())
+        finally:
             box.kill()
-        sway.close()
+            holder.kill()
+            holder.wait()
+
+
+def case_other_key(args):
+    with Sway(mode="800x600") as sway:
+        holder = hold_keyboard(sway)
+        box = Box(args.client, sway)
+        try:
+            box.wait_shown()
+            box.wait_focused()
+            # wtype ends once the compositor has taken its keys, so they have
+            # been sent to the box before the signal is.
+            for key in ("x", "Tab", "F1"):
+                sway.type_key(key)
+            box.process.send_signal(signal.SIGTERM)
+            code, rest = box.finish()
+            check((code, rest) == (0, "ended"),
+                  "after other keys and SIGTERM the client ended with %s, saying %r"
+                  % (code, rest))
+        finally:
+            box.kill()
+            holder.kill()
+            holder.wait()
+
+
+def case_click(args, on_button):
+    """A click on OK dismisses the box; a press on OK released beside it, and
+    a press beside it released on OK, do not: after them an end signal is
+    what closes it (the pointer's events were sent before the signal)."""
+    with Sway(mode="800x600") as sway:
+        pointer = Pointer(args.pointer, sway)
+        box = Box(args.client, sway)
+        try:
+            view = box.wait_shown()
+            x, y, _, _ = content_place(view)
+            bx, by, bwidth, bheight = box.button
+            on = (x + bx + bwidth // 2, y + by + bheight // 2)
+            beside = (x + bx - 10, y + by + bheight // 2)
+            if on_button:
+                pointer.to(OUTPUT, *on)
+                pointer.click()
+                expected = "dismissed"
+            else:
+                pointer.to(OUTPUT, *on)
+                pointer.send("press 272")
+                pointer.to(OUTPUT, *beside)
+                pointer.send("release 272")
+                pointer.send("press 272")
+                pointer.to(OUTPUT, *on)
+                pointer.send("release 272")
+                box.process.send_signal(signal.SIGTERM)
+                expected = "ended"
+            code, rest = box.finish()
+            check((code, rest) == (0, expected),
+                  "the client ended with %s, saying %r, not %r" % (code, rest, expected))
+        finally:
+            box.kill()
+            pointer.close()
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
     parser.add_argument("--client", required=True)
+    parser.add_argument("--pointer", required=True)
     args = parser.parse_args()
     cases = {
-        "picture": lambda: case_picture(args.client, 1),
-        "picture-hidpi": lambda: case_picture(args.client, 2),
-        "key-Return": lambda: case_key(args.client, "Return"),
-        "key-Escape": lambda: case_key(args.client, "Escape"),
-        "key-space": lambda: case_key(args.client, "space"),
-        "other-key": lambda: case_other_key(args.client),
+        "picture": lambda: case_picture(args, 1),
+        "picture-hidpi": lambda: case_picture(args, 2),
+        "key-Return": lambda: case_key(args, "Return"),
+        "key-Escape": lambda: case_key(args, "Escape"),
+        "key-space": lambda: case_key(args, "space"),
+        "other-key": lambda: case_other_key(args),
+        "click": lambda: case_click(args, True),
+        "click-beside": lambda: case_click(args, False),
     }
     try:
         cases[args.case]()
