@@ -66,6 +66,7 @@ struct Box {
   std::vector<BoxOutput*> outputs;
 #ifdef LUMORA_WAYLAND_LAYER_SHELL
   zwlr_layer_shell_v1* layerShell = nullptr;
+  uint32_t layerShellVersion = 0;
   zwlr_layer_surface_v1* layerSurface = nullptr;
 #endif
 
@@ -498,8 +499,10 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     box.outputs.push_back(output);
 #ifdef LUMORA_WAYLAND_LAYER_SHELL
   } else if (which == zwlr_layer_shell_v1_interface.name && box.layerShell == nullptr) {
+    // Version 3 brings the shell's destructor; 4 is the file's own.
+    box.layerShellVersion = std::min<uint32_t>(version, 4);
     box.layerShell = static_cast<zwlr_layer_shell_v1*>(
-        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
+        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, box.layerShellVersion));
 #endif
   }
 }
@@ -600,7 +603,13 @@ void TearDown(Box& box) {
   if (box.cursorTheme != nullptr) wl_cursor_theme_destroy(box.cursorTheme);
 #ifdef LUMORA_WAYLAND_LAYER_SHELL
   if (box.layerSurface != nullptr) zwlr_layer_surface_v1_destroy(box.layerSurface);
-  if (box.layerShell != nullptr) zwlr_layer_shell_v1_destroy(box.layerShell);
+  if (box.layerShell != nullptr) {
+    if (box.layerShellVersion >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
+      zwlr_layer_shell_v1_destroy(box.layerShell);
+    } else {
+      wl_proxy_destroy(reinterpret_cast<wl_proxy*>(box.layerShell));
+    }
+  }
 #endif
   if (box.toplevel != nullptr) xdg_toplevel_destroy(box.toplevel);
   if (box.xdgSurface != nullptr) xdg_surface_destroy(box.xdgSurface);

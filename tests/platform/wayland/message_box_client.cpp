@@ -3,6 +3,8 @@
 //     connects to $WAYLAND_DISPLAY, prints the box's layout (one line,
 //     "layout W H text X Y W H button X Y W H"), shows the box and, once it
 //     is gone, prints "dismissed" or, when an end signal closed it, "ended".
+//     With over-saver, a black overlay surface holding the keyboard stands
+//     for the full-screen saver under the box.
 //   message_box_client render TEXT CAPTION SCALE FILE [over-saver]
 //     draws the same box offscreen into a PNG file.
 // The text takes "\n" escapes as line breaks.
@@ -18,6 +20,9 @@
 #include "platform/posix/posix_end_signals.h"
 #include "platform/wayland/message_box_painting.h"
 #include "platform/wayland/wayland_message_box.h"
+#ifdef LUMORA_SAVER_STAND_IN
+#include "tests/platform/wayland/saver_stand_in.h"
+#endif
 
 namespace {
 
@@ -77,6 +82,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message_box_client: no Wayland display\n");
     return 1;
   }
+#ifdef LUMORA_SAVER_STAND_IN
+  if (overSaver && !ShowSaverStandIn(display)) {
+    std::fprintf(stderr, "message_box_client: no layer shell for the saver's stand-in\n");
+    return 1;
+  }
+#endif
   std::printf("layout %d %d", layout.width, layout.height);
   PrintRectangle("text", layout.text);
   PrintRectangle("button", layout.button);
