@@ -1,0 +1,34 @@
+#pragma once
+
+// Everything the EGL side keeps for the run: the display on the Wayland
+// connection, its configurations (pixel format n is configuration n - 1),
+// and the EGL window surface of each window that has a pixel format.
+
+#include <EGL/egl.h>
+#include <wayland-egl.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/posix_win32_types.h"
+
+struct EglWindowSurface {
+  wl_egl_window* nativeWindow = nullptr;
+  EGLSurface surface = EGL_NO_SURFACE;
+  EGLConfig config = nullptr;
+  // The buffer size the native window was last given.
+  int width = 0;
+  int height = 0;
+  // The swap interval is set at the first swap, with the context current.
+  bool intervalSet = false;
+};
+
+struct EglState {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  std::vector<EGLConfig> configs;
+  // Keyed by window handle value.
+  std::map<uintptr_t, EglWindowSurface> windows;
+};
+
+extern EglState eglLayer;

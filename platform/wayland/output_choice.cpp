@@ -1,0 +1,46 @@
+// Output choice and the scale arithmetic of surfaces.
+
+#include "platform/wayland/output_choice.h"
+
+#include <cmath>
+
+int ChooseOutput(const std::vector<OutputFacts>& outputs, const std::string& name) {
+  if (name.empty()) return outputs.empty() ? -1 : 0;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    if (outputs[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string OutputNames(const std::vector<OutputFacts>& outputs) {
+  std::string names;
+  for (const OutputFacts& output : outputs) {
+    if (!names.empty()) names += ", ";
+    names += output.name.empty() ? "(unnamed)" : output.name;
+  }
+  return names;
+}
+
+int UsableScale(int scale) {
+  return scale < 1 ? 1 : scale;
+}
+
+int BufferSide(int surfaceSide, int scale) {
+  return surfaceSide < 0 ? 0 : surfaceSide * UsableScale(scale);
+}
+
+int SurfaceSideFrom(int configured, int modeSide, int scale) {
+  if (configured > 0) return configured;
+  const int usable = UsableScale(scale);
+  // Rounded up, so that a mode that is no multiple of the scale is covered.
+  return modeSide > 0 ? (modeSide + usable - 1) / usable : 0;
+}
+
+int ClientCoordinate(double surfaceLocal, int fromOrigin, int toOrigin, int toScale) {
+  const double logical = surfaceLocal + fromOrigin - toOrigin;
+  return static_cast<int>(std::floor(logical * UsableScale(toScale)));
+}
+
+double RefreshHertz(const OutputFacts& output) {
+  return output.refreshMilliHertz > 0 ? output.refreshMilliHertz / 1000.0 : 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// The arithmetic of outputs, apart from the compositor: which output the
+// coin goes on, how big a surface's buffer is at the output's scale, and
+// where a point on one output lies in the saver window's client area.
+// Nothing here speaks Wayland, so that tests can ask it directly.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct OutputFacts {
+  std::string name;
+  // The top-left corner in the compositor's logical space.
+  int x = 0;
+  int y = 0;
+  // The current mode in physical pixels, and its refresh in mHz (0 unknown).
+  int modeWidth = 0;
+  int modeHeight = 0;
+  int refreshMilliHertz = 0;
+  // The integer buffer scale the compositor asks for (1 unless said).
+  int scale = 1;
+};
+
+// The output named `name` (exactly, as the compositor names it), or with an
+// empty name the first one announced; -1 when there is none such.
+int ChooseOutput(const std::vector<OutputFacts>& outputs, const std::string& name);
+
+// The names of every output, comma separated, for a message about a name
+// that matches none.
+std::string OutputNames(const std::vector<OutputFacts>& outputs);
+
+// A scale below 1 is none the compositor may give; it counts as 1.
+int UsableScale(int scale);
+
+// The buffer's side in physical pixels for a surface side in surface-local
+// units at an output's scale.
+int BufferSide(int surfaceSide, int scale);
+
+// The surface size to take from a configure (0 leaves that side to the
+// client): the output's logical size in that side, the mode divided by the
+// scale.
+int SurfaceSideFrom(int configured, int modeSide, int scale);
+
+// A position of the pointer on `from` (surface-local units, the surface
+// covering that output) as client coordinates of a window covering `to`,
+// in the physical pixels of `to`'s scale.
+int ClientCoordinate(double surfaceLocal, int fromOrigin, int toOrigin, int toScale);
+
+// The output's refresh rate in Hz, 0 when unknown.
+double RefreshHertz(const OutputFacts& output);

@@ -1,0 +1,312 @@
+// Keys through xkbcommon, buttons, wheel steps and motion, as the core's
+// Win32 input messages.
+
+#include "platform/wayland/wayland_input.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/wayland/wayland_state.h"
+#include "platform/wayland/wayland_window.h"
+#include "platform/window_core/window_core.h"
+
+namespace {
+
+// Surface scroll units of one wheel step, as compositors report a notch.
+constexpr double kUnitsPerWheelStep = 10.0;
+
+// Where input on a surface goes: the window and its client coordinates.
+struct InputTarget {
+  HWND hwnd = nullptr;
+  int x = 0;
+  int y = 0;
+};
+
+InputTarget TargetOf(wl_surface* surface, double sx, double sy) {
+  InputTarget target;
+  if (surface == nullptr) return target;
+  if (WaylandWindow* window = WaylandFindWindowOfSurface(surface)) {
+    target.hwnd = window->hwnd;
+    target.x = ClientCoordinate(sx, 0, 0, window->scale);
+    target.y = ClientCoordinate(sy, 0, 0, window->scale);
+    return target;
+  }
+  WaylandWindow* saver = WaylandSaverWindow();
+  if (saver == nullptr) return target;
+  for (const auto& cover : waylandLayer.covers) {
+    if (cover->shell.surface != surface) continue;
+    const WaylandOutput* from = cover->shell.output;
+    const WaylandOutput* to = saver->shell.output;
+    const int fromX = from != nullptr ? from->facts.x : 0;
+    const int fromY = from != nullptr ? from->facts.y : 0;
+    const int toX = to != nullptr ? to->facts.x : 0;
+    const int toY = to != nullptr ? to->facts.y : 0;
+    target.hwnd = saver->hwnd;
+    target.x = ClientCoordinate(sx, fromX, toX, saver->scale);
+    target.y = ClientCoordinate(sy, fromY, toY, saver->scale);
+  }
+  return target;
+}
+
+WPARAM ModifierKeys() {
+  WPARAM keys = waylandLayer.buttonsHeld;
+  xkb_state* state = waylandLayer.keyState;
+  if (state == nullptr) return keys;
+  if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_EFFECTIVE) > 0) {
+    keys |= kMkShift;
+  }
+  if (xkb_state_mod_name_is_active(state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0) {
+    keys |= kMkControl;
+  }
+  return keys;
+}
+
+// --- keyboard -------------------------------------------------------------
+
+void KeyboardKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+  WaylandState& layer = waylandLayer;
+  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+    close(fd);
+    return;
+  }
+  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (text == MAP_FAILED) return;
+  if (layer.xkbContext == nullptr) layer.xkbContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  xkb_keymap* keymap =
+      layer.xkbContext == nullptr
+          ? nullptr
+          : xkb_keymap_new_from_buffer(layer.xkbContext, static_cast<const char*>(text),
+                                       strnlen(static_cast<const char*>(text), size),
+                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+  munmap(text, size);
+  if (keymap == nullptr) return;
+  if (layer.keyState != nullptr) xkb_state_unref(layer.keyState);
+  if (layer.keymap != nullptr) xkb_keymap_unref(layer.keymap);
+  layer.keymap = keymap;
+  layer.keyState = xkb_state_new(keymap);
+}
+
+void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+  waylandLayer.keyboardSurface = surface;
+}
+
+void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
+  if (waylandLayer.keyboardSurface == surface) waylandLayer.keyboardSurface = nullptr;
+}
+
+// Keys held when the focus came are not sent again (Win32 sends no
+// WM_KEYDOWN for them either). The compositor's repeat is not turned into
+// repeated WM_KEYDOWN: the first key ends the saver.
+void KeyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+  WaylandState& layer = waylandLayer;
+  if (layer.keyState == nullptr) return;
+  const InputTarget target = TargetOf(layer.keyboardSurface, 0, 0);
+  if (target.hwnd == nullptr) return;
+  // xkb numbers keys as X does: the evdev code plus 8.
+  const xkb_keysym_t keysym = xkb_state_key_get_one_sym(layer.keyState, key + 8);
+  const bool alt =
+      xkb_state_mod_name_is_active(layer.keyState, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+  const bool control =
+      xkb_state_mod_name_is_active(layer.keyState, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0;
+  QueueKey(target.hwnd, keysym, key, state == WL_KEYBOARD_KEY_STATE_PRESSED, alt, control);
+}
+
+void KeyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
+                       uint32_t locked, uint32_t group) {
+  if (waylandLayer.keyState == nullptr) return;
+  xkb_state_update_mask(waylandLayer.keyState, depressed, latched, locked, 0, 0, group);
+}
+
+void KeyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
+
+const wl_keyboard_listener kKeyboardListener = {KeyboardKeymap, KeyboardEnter,     KeyboardLeave,
+                                                KeyboardKey,    KeyboardModifiers, KeyboardRepeat};
+
+// --- pointer --------------------------------------------------------------
+
+void PointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
+                  wl_fixed_t y) {
+  WaylandState& layer = waylandLayer;
+  layer.pointerSurface = surface;
+  layer.pointerSerial = serial;
+  layer.pointerInside = true;
+  layer.pointerX = wl_fixed_to_double(x);
+  layer.pointerY = wl_fixed_to_double(y);
+  WaylandApplyCursor();
+}
+
+void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {
+  if (waylandLayer.pointerSurface != surface) return;
+  waylandLayer.pointerSurface = nullptr;
+  waylandLayer.pointerInside = false;
+}
+
+void PointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
+  WaylandState& layer = waylandLayer;
+  layer.pointerX = wl_fixed_to_double(x);
+  layer.pointerY = wl_fixed_to_double(y);
+  const InputTarget target = TargetOf(layer.pointerSurface, layer.pointerX, layer.pointerY);
+  if (target.hwnd == nullptr) return;
+  const WindowRecord* record = FindWindowRecord(target.hwnd);
+  if (record != nullptr) SetPointerPosition(record->x + target.x, record->y + target.y);
+  QueueMotion(target.hwnd, ModifierKeys(), target.x, target.y);
+}
+
+// X's numbering of the buttons, which the core takes; 0 for one it has none
+// for.
+int ButtonNumber(uint32_t button) {
+  switch (button) {
+    case BTN_LEFT:
+      return 1;
+    case BTN_MIDDLE:
+      return 2;
+    case BTN_RIGHT:
+      return 3;
+    case BTN_SIDE:
+      return 8;
+    case BTN_EXTRA:
+      return 9;
+    default:
+      return 0;
+  }
+}
+
+WPARAM ButtonBit(int number) {
+  switch (number) {
+    case 1:
+      return kMkLButton;
+    case 2:
+      return kMkMButton;
+    case 3:
+      return kMkRButton;
+    default:
+      return 0;
+  }
+}
+
+void PointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+  WaylandState& layer = waylandLayer;
+  const int number = ButtonNumber(button);
+  if (number == 0) return;
+  const bool press = state == WL_POINTER_BUTTON_STATE_PRESSED;
+  const InputTarget target = TargetOf(layer.pointerSurface, layer.pointerX, layer.pointerY);
+  if (target.hwnd != nullptr)
+    QueueButton(target.hwnd, number, press, ModifierKeys(), target.x, target.y);
+  if (press) {
+    layer.buttonsHeld |= ButtonBit(number);
+  } else {
+    layer.buttonsHeld &= ~ButtonBit(number);
+  }
+}
+
+// Scrolling as wheel steps: every ten surface units one step, the rest kept
+// for the next event of that axis.
+double wheelRest[2] = {0, 0};
+
+void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
+  WaylandState& layer = waylandLayer;
+  const int index = axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? 1 : 0;
+  wheelRest[index] += wl_fixed_to_double(value);
+  const InputTarget target = TargetOf(layer.pointerSurface, layer.pointerX, layer.pointerY);
+  const WindowRecord* record = target.hwnd != nullptr ? FindWindowRecord(target.hwnd) : nullptr;
+  while (std::fabs(wheelRest[index]) >= kUnitsPerWheelStep) {
+    const bool forward = wheelRest[index] > 0;  // down, or right
+    wheelRest[index] -= forward ? kUnitsPerWheelStep : -kUnitsPerWheelStep;
+    if (record == nullptr) continue;
+    const int button = index == 0 ? (forward ? 5 : 4) : (forward ? 7 : 6);
+    QueueButton(target.hwnd, button, true, ModifierKeys(), record->x + target.x,
+                record->y + target.y);
+  }
+}
+
+void PointerFrame(void*, wl_pointer*) {}
+void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
+void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+void PointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+void PointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
+
+const wl_pointer_listener kPointerListener = {
+    PointerEnter, PointerLeave,      PointerMotion,   PointerButton,       PointerAxis,
+    PointerFrame, PointerAxisSource, PointerAxisStop, PointerAxisDiscrete, PointerAxisValue120};
+
+void SeatCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
+  WaylandState& layer = waylandLayer;
+  if (layer.background) return;
+  const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+  if (keyboard && layer.keyboard == nullptr) {
+    layer.keyboard = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(layer.keyboard, &kKeyboardListener, nullptr);
+  } else if (!keyboard && layer.keyboard != nullptr) {
+    wl_keyboard_destroy(layer.keyboard);
+    layer.keyboard = nullptr;
+    layer.keyboardSurface = nullptr;
+  }
+  if (pointer && layer.pointer == nullptr) {
+    layer.pointer = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(layer.pointer, &kPointerListener, nullptr);
+  } else if (!pointer && layer.pointer != nullptr) {
+    wl_pointer_destroy(layer.pointer);
+    layer.pointer = nullptr;
+    layer.pointerSurface = nullptr;
+    layer.pointerInside = false;
+  }
+}
+
+void SeatName(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener kSeatListener = {SeatCapabilities, SeatName};
+
+// The arrow of the cursor theme (libwayland-cursor's own when no theme is
+// installed), at the scale of the output the pointer is on.
+wl_cursor_image* ArrowImage() {
+  WaylandState& layer = waylandLayer;
+  if (layer.cursorTheme == nullptr)
+    layer.cursorTheme = wl_cursor_theme_load(nullptr, 24, layer.shm);
+  if (layer.cursorTheme == nullptr) return nullptr;
+  wl_cursor* cursor = wl_cursor_theme_get_cursor(layer.cursorTheme, "left_ptr");
+  if (cursor == nullptr) cursor = wl_cursor_theme_get_cursor(layer.cursorTheme, "default");
+  return cursor != nullptr && cursor->image_count > 0 ? cursor->images[0] : nullptr;
+}
+
+}  // namespace
+
+void WaylandWatchSeat(wl_seat* seat) {
+  wl_seat_add_listener(seat, &kSeatListener, nullptr);
+}
+
+void WaylandApplyCursor() {
+  WaylandState& layer = waylandLayer;
+  if (layer.pointer == nullptr || !layer.pointerInside) return;
+  if (CursorHidden()) {
+    wl_pointer_set_cursor(layer.pointer, layer.pointerSerial, nullptr, 0, 0);
+    return;
+  }
+  wl_cursor_image* image = ArrowImage();
+  if (image == nullptr) return;
+  if (layer.cursorSurface == nullptr)
+    layer.cursorSurface = wl_compositor_create_surface(layer.compositor);
+  wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+  if (layer.cursorSurface == nullptr || buffer == nullptr) return;
+  wl_surface_attach(layer.cursorSurface, buffer, 0, 0);
+  wl_surface_damage(layer.cursorSurface, 0, 0, static_cast<int32_t>(image->width),
+                    static_cast<int32_t>(image->height));
+  wl_surface_commit(layer.cursorSurface);
+  wl_pointer_set_cursor(layer.pointer, layer.pointerSerial, layer.cursorSurface,
+                        static_cast<int32_t>(image->hotspot_x),
+                        static_cast<int32_t>(image->hotspot_y));
+}
+
+void WaylandForgetInputSurface(wl_surface* surface) {
+  WaylandState& layer = waylandLayer;
+  if (layer.keyboardSurface == surface) layer.keyboardSurface = nullptr;
+  if (layer.pointerSurface == surface) {
+    layer.pointerSurface = nullptr;
+    layer.pointerInside = false;
+  }
+}

@@ -1,0 +1,216 @@
+// The core's windows as Wayland surfaces. The saver's full-screen popup (a
+// popup of no owner as large as the screen) covers the output of the coin:
+// on the layer shell's overlay layer with the keyboard, or its background
+// layer with no input, or as a full-screen xdg_toplevel where the
+// compositor has no layer shell. Any other window is an xdg_toplevel.
+
+#include "platform/wayland/wayland_window.h"
+
+#include <poll.h>
+#include <time.h>
+
+#include "platform/posix/posix_end_signals.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_cover.h"
+#include "platform/wayland/wayland_input.h"
+#include "platform/wayland/wayland_shell_surface.h"
+#include "platform/window_core/window_core.h"
+
+namespace {
+
+int64_t NowMs() {
+  timespec now = {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int ScreenWidthOf(const WaylandOutput* output) {
+  return output != nullptr ? output->facts.modeWidth : 0;
+}
+
+int ScreenHeightOf(const WaylandOutput* output) {
+  return output != nullptr ? output->facts.modeHeight : 0;
+}
+
+// The system makes its saver window at the screen's corner with the
+// screen's size (GetSystemMetrics).
+bool IsSaverWindow(const WindowRecord& record, const WindowCreation& creation) {
+  const WaylandOutput* output = waylandLayer.coinOutput;
+  return record.popup && record.owner == nullptr && creation.x <= 0 && creation.y <= 0 &&
+         creation.x + creation.width >= ScreenWidthOf(output) &&
+         creation.y + creation.height >= ScreenHeightOf(output);
+}
+
+// The size the configure left, in surface units: the compositor's, else
+// the output's for a surface covering one, else the size asked for.
+void TakeConfiguredSize(WaylandWindow& window, int askedWidth, int askedHeight) {
+  const WaylandShellSurface& shell = window.shell;
+  if (shell.output != nullptr) {
+    window.surfaceWidth =
+        SurfaceSideFrom(shell.configuredWidth, shell.output->facts.modeWidth, window.scale);
+    window.surfaceHeight =
+        SurfaceSideFrom(shell.configuredHeight, shell.output->facts.modeHeight, window.scale);
+  } else {
+    window.surfaceWidth = shell.configuredWidth > 0 ? shell.configuredWidth : askedWidth;
+    window.surfaceHeight = shell.configuredHeight > 0 ? shell.configuredHeight : askedHeight;
+  }
+}
+
+// A configure after the window was made: a new size, as WM_SIZE.
+void Reconfigured(HWND hwnd) {
+  WaylandWindow* window = WaylandFindWindow(hwnd);
+  if (window == nullptr || window->surfaceWidth == 0) return;
+  TakeConfiguredSize(*window, window->surfaceWidth, window->surfaceHeight);
+  QueueResize(hwnd, WaylandBufferWidth(*window), WaylandBufferHeight(*window));
+}
+
+void FrameDone(void* data, wl_callback* callback, uint32_t) {
+  WaylandWindow* window = static_cast<WaylandWindow*>(data);
+  wl_callback_destroy(callback);
+  if (window->frame == callback) window->frame = nullptr;
+}
+
+const wl_callback_listener kFrameListener = {FrameDone};
+
+}  // namespace
+
+WaylandWindow* WaylandFindWindow(HWND hwnd) {
+  const auto found = waylandLayer.windows.find(reinterpret_cast<uintptr_t>(hwnd));
+  return found != waylandLayer.windows.end() ? &found->second : nullptr;
+}
+
+WaylandWindow* WaylandFindWindowOfSurface(wl_surface* surface) {
+  for (auto& entry : waylandLayer.windows) {
+    if (entry.second.shell.surface == surface) return &entry.second;
+  }
+  return nullptr;
+}
+
+WaylandWindow* WaylandSaverWindow() {
+  for (auto& entry : waylandLayer.windows) {
+    if (entry.second.saver) return &entry.second;
+  }
+  return nullptr;
+}
+
+int WaylandBufferWidth(const WaylandWindow& window) {
+  return BufferSide(window.surfaceWidth, window.scale);
+}
+
+int WaylandBufferHeight(const WaylandWindow& window) {
+  return BufferSide(window.surfaceHeight, window.scale);
+}
+
+bool WaylandCreateWindow(WindowRecord& record, const WindowCreation& creation) {
+  WaylandState& layer = waylandLayer;
+  if (layer.display == nullptr || layer.compositor == nullptr) return false;
+  const uintptr_t key = reinterpret_cast<uintptr_t>(record.hwnd);
+  WaylandWindow& window = layer.windows[key];
+  window.hwnd = record.hwnd;
+  window.saver = IsSaverWindow(record, creation) && WaylandSaverWindow() == nullptr;
+  window.shell.owner = record.hwnd;
+  window.shell.reconfigured = Reconfigured;
+  window.shell.surface = wl_compositor_create_surface(layer.compositor);
+  ShellRequest request;
+  request.title = creation.title;
+  request.appId = "lumora";
+  request.width = creation.width;
+  request.height = creation.height;
+  if (window.saver) {
+    request.output = layer.coinOutput;
+    request.role = layer.layerShell == nullptr ? ShellRole::kFullScreen
+                   : layer.background          ? ShellRole::kBackgroundLayer
+                                               : ShellRole::kOverlayLayer;
+    request.takesKeyboard = !layer.background;
+    // Drawn at the output's physical pixels: the buffer is the surface
+    // times the output's scale.
+    window.scale = layer.coinOutput != nullptr ? layer.coinOutput->facts.scale : 1;
+  }
+  if (window.shell.surface != nullptr) {
+    if (window.scale > 1) wl_surface_set_buffer_scale(window.shell.surface, window.scale);
+    if (layer.background) WaylandRefuseInput(window.shell.surface);
+  }
+  if (window.shell.surface == nullptr || !WaylandGiveRole(window.shell, request)) {
+    WaylandDestroyShellSurface(window.shell);
+    layer.windows.erase(key);
+    return false;
+  }
+  TakeConfiguredSize(window, creation.width, creation.height);
+  record.x = window.saver ? 0 : creation.x;
+  record.y = window.saver ? 0 : creation.y;
+  record.width = WaylandBufferWidth(window);
+  record.height = WaylandBufferHeight(window);
+  record.fullScreen = window.saver;
+  return true;
+}
+
+void WaylandShowWindow(WindowRecord& record) {
+  WaylandWindow* window = WaylandFindWindow(record.hwnd);
+  if (window == nullptr) return;
+  // A surface unmapped by hide needs a configure before it maps again.
+  if (!window->shell.configured && !window->shell.closed) WaylandRemap(window->shell);
+  window = WaylandFindWindow(record.hwnd);
+  if (window != nullptr && window->saver) WaylandCoverOtherOutputs(*window);
+  WaylandApplyCursor();
+}
+
+void WaylandHideWindow(WindowRecord& record) {
+  WaylandWindow* window = WaylandFindWindow(record.hwnd);
+  if (window == nullptr) return;
+  if (window->saver) WaylandRemoveCovers();
+  WaylandUnmap(window->shell);
+  window->shell.configured = false;
+  wl_display_flush(waylandLayer.display);
+}
+
+void WaylandDestroyWindow(WindowRecord& record) {
+  WaylandWindow* window = WaylandFindWindow(record.hwnd);
+  if (window == nullptr) return;
+  if (window->saver) WaylandRemoveCovers();
+  if (window->frame != nullptr) wl_callback_destroy(window->frame);
+  WaylandDestroyShellSurface(window->shell);
+  waylandLayer.windows.erase(reinterpret_cast<uintptr_t>(record.hwnd));
+  if (waylandLayer.display != nullptr) wl_display_flush(waylandLayer.display);
+}
+
+void WaylandAwaitFrame(WaylandWindow& window) {
+  wl_display* display = waylandLayer.display;
+  if (display == nullptr) return;
+  const HWND hwnd = window.hwnd;
+  const int64_t start = NowMs();
+  // The record may go while events are dispatched; it is looked up anew.
+  for (WaylandWindow* current = &window; current != nullptr && current->frame != nullptr;
+       current = WaylandFindWindow(hwnd)) {
+    const int left = current->pacer.Remaining(start, NowMs());
+    if (left == 0) {
+      current->pacer.WaitRanOut();
+      // The callback of a frame the compositor never showed is dropped, so
+      // that the next frame asks anew.
+      wl_callback_destroy(current->frame);
+      current->frame = nullptr;
+      return;
+    }
+    if (EndRequested()) return;
+    while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
+    wl_display_flush(display);
+    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0},
+                         {EndSignalDescriptor(), POLLIN, 0}};
+    const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+    if (poll(watched, count, left) > 0 && (watched[0].revents & (POLLIN | POLLERR | POLLHUP))) {
+      wl_display_read_events(display);
+    } else {
+      wl_display_cancel_read(display);
+    }
+    wl_display_dispatch_pending(display);
+    WaylandCheckConnection();
+    current = WaylandFindWindow(hwnd);
+    if (current != nullptr && current->frame == nullptr) current->pacer.CallbackArrived();
+    if (current == nullptr) return;
+  }
+}
+
+void WaylandRequestFrame(WaylandWindow& window) {
+  if (window.frame != nullptr || window.shell.surface == nullptr) return;
+  window.frame = wl_surface_frame(window.shell.surface);
+  wl_callback_add_listener(window.frame, &kFrameListener, &window);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The Wayland surfaces of the core's windows: the saver window covering its
+// output, ordinary windows as xdg_toplevels; and what the EGL side needs of
+// them to draw and to present at the compositor's pace.
+
+#include "platform/posix_win32_types.h"
+#include "platform/wayland/wayland_state.h"
+#include "platform/window_core/window_system.h"
+
+struct wl_surface;
+
+// The window system's functions of the table (wayland_window_system.cpp).
+bool WaylandCreateWindow(WindowRecord& record, const WindowCreation& creation);
+void WaylandShowWindow(WindowRecord& record);
+void WaylandHideWindow(WindowRecord& record);
+void WaylandDestroyWindow(WindowRecord& record);
+
+// The backend's record of a window, of the window whose surface this is,
+// and of the saver window; null when there is none.
+WaylandWindow* WaylandFindWindow(HWND hwnd);
+WaylandWindow* WaylandFindWindowOfSurface(wl_surface* surface);
+WaylandWindow* WaylandSaverWindow();
+
+// The window's buffer size in physical pixels, as the last configure gives it.
+int WaylandBufferWidth(const WaylandWindow& window);
+int WaylandBufferHeight(const WaylandWindow& window);
+
+// Around each swap of the window's surface: first waits (dispatching every
+// event meanwhile) until the compositor has asked for the next frame or the
+// pacer's bound has run out, or an end signal came; then asks for the
+// callback of the frame about to be committed. The swap itself commits.
+void WaylandAwaitFrame(WaylandWindow& window);
+void WaylandRequestFrame(WaylandWindow& window);

@@ -1,0 +1,92 @@
+// The window system's table over the Wayland backend: event pumping and
+// waiting, the cursor, the screen's size and the message box.
+
+#include "platform/wayland/wayland_window_system.h"
+
+#include <poll.h>
+
+#include "platform/posix/posix_end_signals.h"
+#include "platform/posix/posix_messages.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_input.h"
+#include "platform/wayland/wayland_state.h"
+#include "platform/wayland/wayland_window.h"
+#include "platform/win32.h"
+#include "platform/window_core/window_core.h"
+
+namespace {
+
+// Reads what the compositor has sent, waiting up to timeoutMilliseconds
+// (negative: no limit) for it or for an end signal, and dispatches it: the
+// listeners queue the messages.
+void Dispatch(int timeoutMilliseconds) {
+  wl_display* display = waylandLayer.display;
+  if (display == nullptr) return;
+  while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
+  wl_display_flush(display);
+  pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndSignalDescriptor(), POLLIN, 0}};
+  const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+  if (poll(watched, count, timeoutMilliseconds) > 0 &&
+      (watched[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    wl_display_read_events(display);
+  } else {
+    wl_display_cancel_read(display);
+  }
+  wl_display_dispatch_pending(display);
+  WaylandCheckConnection();
+}
+
+void PumpEvents() {
+  Dispatch(0);
+}
+
+void WaitForEvents(int timeoutMilliseconds) {
+  Dispatch(timeoutMilliseconds);
+}
+
+void CursorVisibilityChanged() {
+  WaylandApplyCursor();
+  if (waylandLayer.display != nullptr) wl_display_flush(waylandLayer.display);
+}
+
+const WaylandOutput* PrimaryOutput() {
+  return waylandLayer.coinOutput;
+}
+
+int ScreenWidth() {
+  const WaylandOutput* output = PrimaryOutput();
+  return output != nullptr ? output->facts.modeWidth : 0;
+}
+
+int ScreenHeight() {
+  const WaylandOutput* output = PrimaryOutput();
+  return output != nullptr ? output->facts.modeHeight : 0;
+}
+
+// In background mode, or until the box of the Wayland desktop is there,
+// the box goes to standard error as in the embedded X11 mode.
+int MessageBox(HWND, const char* text, const char* caption, UINT) {
+  if (caption != nullptr && *caption != '\0') PrintLayerMessage("%s", caption);
+  PrintLayerMessage("%s", text != nullptr ? text : "");
+  return IDOK;
+}
+
+const WindowSystem kWaylandWindowSystem = {
+    "Wayland",
+    WaylandCreateWindow,
+    WaylandShowWindow,
+    WaylandHideWindow,
+    WaylandDestroyWindow,
+    PumpEvents,
+    WaitForEvents,
+    CursorVisibilityChanged,
+    ScreenWidth,
+    ScreenHeight,
+    MessageBox,
+};
+
+}  // namespace
+
+const WindowSystem* WaylandWindowSystem() {
+  return &kWaylandWindowSystem;
+}

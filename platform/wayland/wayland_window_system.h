@@ -1,0 +1,7 @@
+#pragma once
+
+// The Wayland window system of the window core (window_system.h).
+
+struct WindowSystem;
+
+const WindowSystem* WaylandWindowSystem();
