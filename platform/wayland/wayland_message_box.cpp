@@ -21,10 +21,8 @@
 #include "platform/posix/posix_messages.h"
 #include "platform/posix_win32_types.h"
 #include "platform/wayland/message_box_painting.h"
-#include "xdg-shell-client-protocol.h"
-#ifdef LUMORA_WAYLAND_LAYER_SHELL
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
-#endif
+#include "xdg-shell-client-protocol.h"
 
 namespace {
 
@@ -64,11 +62,9 @@ struct Box {
   wl_seat* seat = nullptr;
   uint32_t seatVersion = 0;
   std::vector<BoxOutput*> outputs;
-#ifdef LUMORA_WAYLAND_LAYER_SHELL
   zwlr_layer_shell_v1* layerShell = nullptr;
   uint32_t layerShellVersion = 0;
   zwlr_layer_surface_v1* layerSurface = nullptr;
-#endif
 
   wl_surface* surface = nullptr;
   xdg_surface* xdgSurface = nullptr;
@@ -450,13 +446,15 @@ void OnToplevelClose(void* data, xdg_toplevel*) {
 const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr,
                                                  nullptr};
 
-#ifdef LUMORA_WAYLAND_LAYER_SHELL
 void OnLayerConfigure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t,
                       uint32_t) {
   Box& box = *static_cast<Box*>(data);
   zwlr_layer_surface_v1_ack_configure(surface, serial);
+  // The size is the box's own, so a picture once there stays right; drawing
+  // again for each configure would bring the next one (sway answers every
+  // commit with a configure).
+  if (!box.configured) Paint(box);
   box.configured = true;
-  Paint(box);
 }
 
 void OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
@@ -464,7 +462,6 @@ void OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
 }
 
 const zwlr_layer_surface_v1_listener kLayerSurfaceListener = {OnLayerConfigure, OnLayerClosed};
-#endif
 
 // ---- Globals ----
 
@@ -497,13 +494,11 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
         static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
     wl_output_add_listener(output->output, &kOutputListener, output);
     box.outputs.push_back(output);
-#ifdef LUMORA_WAYLAND_LAYER_SHELL
   } else if (which == zwlr_layer_shell_v1_interface.name && box.layerShell == nullptr) {
     // Version 3 brings the shell's destructor; 4 is the file's own.
     box.layerShellVersion = std::min<uint32_t>(version, 4);
     box.layerShell = static_cast<zwlr_layer_shell_v1*>(
         wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, box.layerShellVersion));
-#endif
   }
 }
 
@@ -563,7 +558,6 @@ void MaximumSize(const Box& box, int* width, int* height) {
 bool MakeSurface(Box& box, bool overSaver) {
   box.surface = wl_compositor_create_surface(box.compositor);
   wl_surface_add_listener(box.surface, &kSurfaceListener, &box);
-#ifdef LUMORA_WAYLAND_LAYER_SHELL
   // Over the saver's overlay surface a window would stay hidden: the box is
   // an overlay surface too, made later and so stacked above it, and takes
   // the keyboard from it while it shows.
@@ -579,10 +573,8 @@ bool MakeSurface(Box& box, bool overSaver) {
     wl_surface_commit(box.surface);
     return true;
   }
-#endif
   // Without a layer shell the saver is a full-screen window, and the box a
   // window the compositor raises above it.
-  (void)overSaver;
   if (box.wmBase == nullptr) return false;
   box.xdgSurface = xdg_wm_base_get_xdg_surface(box.wmBase, box.surface);
   xdg_surface_add_listener(box.xdgSurface, &kXdgSurfaceListener, &box);
@@ -601,7 +593,6 @@ void TearDown(Box& box) {
   ReleasePointer(box);
   if (box.cursorSurface != nullptr) wl_surface_destroy(box.cursorSurface);
   if (box.cursorTheme != nullptr) wl_cursor_theme_destroy(box.cursorTheme);
-#ifdef LUMORA_WAYLAND_LAYER_SHELL
   if (box.layerSurface != nullptr) zwlr_layer_surface_v1_destroy(box.layerSurface);
   if (box.layerShell != nullptr) {
     if (box.layerShellVersion >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
@@ -610,7 +601,6 @@ void TearDown(Box& box) {
       wl_proxy_destroy(reinterpret_cast<wl_proxy*>(box.layerShell));
     }
   }
-#endif
   if (box.toplevel != nullptr) xdg_toplevel_destroy(box.toplevel);
   if (box.xdgSurface != nullptr) xdg_surface_destroy(box.xdgSurface);
   if (box.surface != nullptr) wl_surface_destroy(box.surface);
@@ -668,11 +658,8 @@ int RunWaylandMessageBox(wl_display* display, const char* text, const char* capt
   wl_display_roundtrip_queue(display, box.queue);
   wl_display_roundtrip_queue(display, box.queue);
 
-  const bool drawsTitle = overSaver
-#ifdef LUMORA_WAYLAND_LAYER_SHELL
-                          && box.layerShell != nullptr
-#endif
-      ;
+  // Over the saver the box is a layer surface, which nobody frames.
+  const bool drawsTitle = overSaver && box.layerShell != nullptr;
   int maxWidth = 0;
   int maxHeight = 0;
   MaximumSize(box, &maxWidth, &maxHeight);

@@ -20,9 +20,7 @@
 #include "platform/posix/posix_end_signals.h"
 #include "platform/wayland/message_box_painting.h"
 #include "platform/wayland/wayland_message_box.h"
-#ifdef LUMORA_SAVER_STAND_IN
 #include "tests/platform/wayland/saver_stand_in.h"
-#endif
 
 namespace {
 
@@ -82,12 +80,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message_box_client: no Wayland display\n");
     return 1;
   }
-#ifdef LUMORA_SAVER_STAND_IN
   if (overSaver && !ShowSaverStandIn(display)) {
     std::fprintf(stderr, "message_box_client: no layer shell for the saver's stand-in\n");
     return 1;
   }
-#endif
   std::printf("layout %d %d", layout.width, layout.height);
   PrintRectangle("text", layout.text);
   PrintRectangle("button", layout.button);

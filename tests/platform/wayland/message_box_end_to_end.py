@@ -21,6 +21,9 @@ Cases:
   click         a click on OK (the tests' virtual pointer) dismisses it
   click-beside  a press on OK released beside it, or a press beside it
                 released on OK, leaves it open; an end signal closes it
+  over-saver    over a black overlay surface holding the keyboard (what the
+                saver is), the box is an overlay surface with its own title
+                bar, centred, drawn as offscreen; Return dismisses it
 """
 
 import argparse
@@ -80,8 +83,9 @@ def views(sway):
 class Box:
     """The client showing one box; its first line of output is the layout."""
 
-    def __init__(self, client, sway, text=TEXT, caption=CAPTION):
-        self.process = subprocess.Popen([client, "show", text, caption], env=sway.client_env(),
+    def __init__(self, client, sway, over_saver=False):
+        command = [client, "show", TEXT, CAPTION] + (["over-saver"] if over_saver else [])
+        self.process = subprocess.Popen(command, env=sway.client_env(),
                                         stdout=subprocess.PIPE, text=True)
         words = self.process.stdout.readline().split()
         check(len(words) == 13 and words[0] == "layout", "no layout from the client: %s" % words)
@@ -121,10 +125,11 @@ class Box:
         self.process.communicate()
 
 
-def reference_picture(client, scale):
+def reference_picture(client, scale, over_saver=False):
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "box.png")
-        subprocess.run([client, "render", TEXT, CAPTION, str(scale), path], check=True)
+        subprocess.run([client, "render", TEXT, CAPTION, str(scale), path]
+                       + (["over-saver"] if over_saver else []), check=True)
         return Image.open(path).convert("RGB")
 
 
@@ -262,6 +267,41 @@ def case_click(args, on_button):
             pointer.close()
 
 
+def case_over_saver(args):
+    """Over a full-screen overlay surface that holds the keyboard (the saver's
+    stand-in) the box is an overlay surface itself: centred on the output,
+    with its own title bar, above the saver, and it gets the keys."""
+    with Sway(mode="800x600") as sway:
+        holder = hold_keyboard(sway)
+        reference = reference_picture(args.client, 1, over_saver=True)
+        box = Box(args.client, sway, over_saver=True)
+        try:
+            # Centred: the compositor rounds half a pixel either way.
+            x, y = (800 - box.width) // 2, (600 - box.height) // 2
+            places = [(x + dx, y + dy) for dx in (0, 1) for dy in (0, 1)]
+            last = {}
+
+            def shown_as_drawn():
+                picture = sway.picture(OUTPUT)
+                last["corner"] = picture.getpixel((0, 0))
+                last["differing"] = min(differing_pixels(
+                    picture.crop((px, py, px + box.width, py + box.height)), reference)
+                    for px, py in places)
+                return last["differing"] == 0 and last["corner"] == (0, 0, 0)
+
+            wait_until("the titled box drawn centred over the black saver", shown_as_drawn,
+                       seen=lambda: "%s pixels differ, the corner is %s"
+                       % (last.get("differing"), last.get("corner")))
+            sway.type_key("Return")
+            code, rest = box.finish()
+            check((code, rest) == (0, "dismissed"),
+                  "after Return the client ended with %s, saying %r" % (code, rest))
+        finally:
+            box.kill()
+            holder.kill()
+            holder.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -277,6 +317,7 @@ def main():
         "other-key": lambda: case_other_key(args),
         "click": lambda: case_click(args, True),
         "click-beside": lambda: case_click(args, False),
+        "over-saver": lambda: case_over_saver(args),
     }
     try:
         cases[args.case]()

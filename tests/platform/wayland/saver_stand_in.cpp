@@ -30,7 +30,7 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     standIn.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (which == zwlr_layer_shell_v1_interface.name) {
     standIn.shell = static_cast<zwlr_layer_shell_v1*>(
-        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
+        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 2));
   }
 }
 
@@ -103,5 +103,11 @@ bool ShowSaverStandIn(wl_display* display) {
   while (!drawn) {
     if (wl_display_dispatch(display) < 0) return false;
   }
+  // What the saver does before it opens a box: it steps down to the top
+  // layer, since a compositor may stack a newer overlay surface under an
+  // older one (sway 1.7 does), and the box's would stay hidden.
+  zwlr_layer_surface_v1_set_layer(layer, ZWLR_LAYER_SHELL_V1_LAYER_TOP);
+  wl_surface_commit(surface);
+  wl_display_roundtrip(display);
   return true;
 }
