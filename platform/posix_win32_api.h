@@ -21,10 +21,11 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead,
               LPDWORD lpNumberOfBytesRead, LPOVERLAPPED lpOverlapped);
 BOOL CloseHandle(HANDLE hObject);
 
-// Window classes, windows and messages: classes, windows, icons, brushes and
-// screen metrics (x11_window.cpp); posting, retrieving and dispatching messages
-// and the default window procedure (x11_messages.cpp); cursors (x11_cursor.cpp);
-// message boxes (x11_message_box.cpp).
+// Window classes, windows and messages, in the window core over the chosen
+// window system (platform/window_core/): classes, windows, icons, cursors,
+// brushes and screen metrics (window_classes.cpp); posting, retrieving and
+// dispatching messages, the default window procedure and message boxes
+// (window_messages.cpp).
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName);
 HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName);
@@ -43,7 +44,8 @@ void PostQuitMessage(int nExitCode);
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 
-// Device contexts and pixel formats (glx_pixel_format.cpp).
+// Device contexts and pixel formats, in the window core over the chosen GL
+// system (platform/window_core/window_core_gl.cpp).
 HDC GetDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
 int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd);
@@ -51,7 +53,8 @@ BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR* ppfd);
 int DescribePixelFormat(HDC hdc, int iPixelFormat, UINT nBytes, PIXELFORMATDESCRIPTOR* ppfd);
 BOOL SwapBuffers(HDC hdc);
 
-// Rendering contexts (glx_context.cpp) and entry points (wgl_proc_address.cpp).
+// Rendering contexts (window_core_gl.cpp) and entry points
+// (platform/wgl/wgl_proc_address.cpp).
 HGLRC wglCreateContext(HDC hdc);
 BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc);
 BOOL wglDeleteContext(HGLRC hglrc);

@@ -2,7 +2,7 @@
 
 // How the bump emulation reaches the OpenGL driver beneath it. Each host
 // provides these, in the folder of its window-system interface
-// (glx/glx_driver_lookup.cpp, win32/wgl_driver_lookup.cpp), as the target
+// (wgl/gl_system_driver_lookup.cpp, win32/wgl_driver_lookup.cpp), as the target
 // lumora_platform_driver_lookup; nothing in bump/ knows which host it runs
 // on. Kept free of OpenGL and host headers, so that files which include
 // platform/gl.h can use it.

@@ -1,22 +1,15 @@
-// WGL rendering contexts over GLX: each is a compatibility context of the
-// pixel format of the device context it was made on.
+// Rendering contexts over GLX for the window core's WGL functions: each is a
+// compatibility context of the pixel format of the window it was made on;
+// and the driver's look-up through GLX.
 
 #include <GL/glx.h>
 
-#include <cstdint>
-
-#include "platform/glx/glx_state.h"
-#include "platform/win32.h"
+#include "platform/glx/glx_system.h"
 #include "platform/x11/glx_configs.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_window.h"
 
 namespace {
-
-RenderingContext* FindContext(HGLRC hglrc) {
-  const auto found = glxLayer.contexts.find(reinterpret_cast<uintptr_t>(hglrc));
-  return found != glxLayer.contexts.end() ? &found->second : nullptr;
-}
 
 void ReleaseCurrent(Display* display) {
   glXMakeContextCurrent(display, None, None, nullptr);
@@ -27,14 +20,13 @@ void ReleaseCurrent(Display* display) {
 // A context made the old way (not through the attribute list) is a
 // compatibility context of the newest version the driver offers; a direct
 // one is tried first, then one through the server.
-HGLRC wglCreateContext(HDC hdc) {
-  const X11Window* record = X11FindWindowOfDc(hdc);
+void* GlxCreateContext(WindowRecord& window) {
   Display* display = X11OpenedDisplay();
-  if (record == nullptr || display == nullptr || record->pixelFormat == 0) return nullptr;
+  if (display == nullptr || X11FindWindow(window.hwnd) == nullptr) return nullptr;
   int count = 0;
   GLXFBConfig* configs = GlxConfigs(display, &count);
-  if (record->pixelFormat > count) return nullptr;
-  const GLXFBConfig config = configs[record->pixelFormat - 1];
+  if (window.pixelFormat < 1 || window.pixelFormat > count) return nullptr;
+  const GLXFBConfig config = configs[window.pixelFormat - 1];
   GLXContext context = nullptr;
   for (Bool direct : {True, False}) {
     X11BeginErrorTrap();
@@ -45,38 +37,35 @@ HGLRC wglCreateContext(HDC hdc) {
     }
     if (context != nullptr) break;
   }
-  if (context == nullptr) return nullptr;
-  const HGLRC hglrc = reinterpret_cast<HGLRC>(glxLayer.nextContext);
-  glxLayer.nextContext += 0x10;
-  glxLayer.contexts[reinterpret_cast<uintptr_t>(hglrc)] =
-      RenderingContext{context, record->pixelFormat};
-  return hglrc;
+  return context;
 }
 
-BOOL wglMakeCurrent(HDC hdc, HGLRC hglrc) {
+bool GlxMakeCurrent(WindowRecord* window, void* context) {
   Display* display = X11OpenedDisplay();
-  // With no context, whatever is current stops being current; hdc is ignored.
-  if (hglrc == nullptr) {
-    if (display != nullptr) ReleaseCurrent(display);
-    return TRUE;
+  if (display == nullptr) return window == nullptr;
+  if (window == nullptr || context == nullptr) {
+    ReleaseCurrent(display);
+    return true;
   }
-  const RenderingContext* context = FindContext(hglrc);
-  const X11Window* record = X11FindWindowOfDc(hdc);
-  if (context == nullptr || record == nullptr || display == nullptr) return FALSE;
-  // Win32 asks the device context to have the context's pixel format.
-  if (record->pixelFormat != context->pixelFormat || record->glxWindow == None) return FALSE;
+  const X11Window* xWindow = X11FindWindow(window->hwnd);
+  if (xWindow == nullptr || xWindow->glxWindow == None) return false;
   X11BeginErrorTrap();
-  const Bool made =
-      glXMakeContextCurrent(display, record->glxWindow, record->glxWindow, context->context);
-  return X11EndErrorTrap() == 0 && made ? TRUE : FALSE;
+  const Bool made = glXMakeContextCurrent(display, xWindow->glxWindow, xWindow->glxWindow,
+                                          static_cast<GLXContext>(context));
+  return X11EndErrorTrap() == 0 && made;
 }
 
-BOOL wglDeleteContext(HGLRC hglrc) {
-  const RenderingContext* context = FindContext(hglrc);
+void GlxDeleteContext(void* context) {
   Display* display = X11OpenedDisplay();
-  if (context == nullptr || display == nullptr) return FALSE;
-  if (glXGetCurrentContext() == context->context) ReleaseCurrent(display);
-  glXDestroyContext(display, context->context);
-  glxLayer.contexts.erase(reinterpret_cast<uintptr_t>(hglrc));
-  return TRUE;
+  if (display == nullptr) return;
+  if (glXGetCurrentContext() == context) ReleaseCurrent(display);
+  glXDestroyContext(display, static_cast<GLXContext>(context));
+}
+
+void* GlxProcAddress(const char* name) {
+  return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+const void* GlxCurrentContext() {
+  return glXGetCurrentContext();
 }

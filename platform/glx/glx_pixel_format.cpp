@@ -1,17 +1,17 @@
-// Device contexts, pixel formats and buffer swapping over GLX. Pixel format n
-// is the screen's GLX configuration n - 1; a window can take only those of
-// the visual it was created with.
+// Pixel formats, buffer swapping and the end of a window's drawable over
+// GLX, for the window core's GDI functions. Pixel format n is the screen's
+// GLX configuration n - 1; a window can take only those of the visual it
+// was created with.
 
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "platform/glx/glx_state.h"
 #include "platform/glx/glx_swap_pacing.h"
+#include "platform/glx/glx_system.h"
 #include "platform/glx/pixel_format_match.h"
 #include "platform/win32.h"
 #include "platform/x11/glx_configs.h"
@@ -100,27 +100,9 @@ bool FitsWindow(Display* display, GLXFBConfig config) {
 
 }  // namespace
 
-HDC GetDC(HWND hWnd) {
-  X11Window* record = X11FindWindow(hWnd);
-  if (record == nullptr) return nullptr;
-  if (record->dc == nullptr) {
-    record->dc = reinterpret_cast<HDC>(glxLayer.nextDc);
-    glxLayer.nextDc += 0x10;
-  }
-  ++record->dcUses;
-  return record->dc;
-}
-
-int ReleaseDC(HWND hWnd, HDC hDC) {
-  X11Window* record = X11FindWindow(hWnd);
-  if (record == nullptr || hDC == nullptr || record->dc != hDC || record->dcUses == 0) return 0;
-  --record->dcUses;
-  return 1;
-}
-
-int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
+int GlxChoosePixelFormat(WindowRecord& window, const PIXELFORMATDESCRIPTOR& wanted) {
   Display* display = X11OpenedDisplay();
-  if (X11FindWindowOfDc(hdc) == nullptr || ppfd == nullptr || display == nullptr) return 0;
+  if (display == nullptr || X11FindWindow(window.hwnd) == nullptr) return 0;
   int count = 0;
   GLXFBConfig* configs = GlxConfigs(display, &count);
   std::vector<PIXELFORMATDESCRIPTOR> offered;
@@ -130,45 +112,53 @@ int ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR* ppfd) {
     offered.push_back(Describe(display, configs[i]));
     formats.push_back(i + 1);
   }
-  const int best = BestPixelFormat(*ppfd, offered.data(), static_cast<int>(offered.size()));
+  const int best = BestPixelFormat(wanted, offered.data(), static_cast<int>(offered.size()));
   return best >= 0 ? formats[static_cast<size_t>(best)] : 0;
 }
 
-BOOL SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR*) {
-  X11Window* record = X11FindWindowOfDc(hdc);
+bool GlxSetPixelFormat(WindowRecord& window, int format) {
   Display* display = X11OpenedDisplay();
-  if (record == nullptr || display == nullptr) return FALSE;
-  // As on Windows, a window's pixel format is set once.
-  if (record->pixelFormat != 0) return record->pixelFormat == format ? TRUE : FALSE;
+  X11Window* xWindow = X11FindWindow(window.hwnd);
+  if (display == nullptr || xWindow == nullptr) return false;
   int count = 0;
   GLXFBConfig* configs = GlxConfigs(display, &count);
-  if (format < 1 || format > count || !FitsWindow(display, configs[format - 1])) return FALSE;
+  if (format < 1 || format > count || !FitsWindow(display, configs[format - 1])) return false;
   X11BeginErrorTrap();
-  const GLXWindow drawable = glXCreateWindow(display, configs[format - 1], record->window, nullptr);
-  if (X11EndErrorTrap() != 0 || drawable == None) return FALSE;
-  record->pixelFormat = format;
-  record->glxWindow = drawable;
-  return TRUE;
+  const GLXWindow drawable =
+      glXCreateWindow(display, configs[format - 1], xWindow->window, nullptr);
+  if (X11EndErrorTrap() != 0 || drawable == None) return false;
+  xWindow->glxWindow = drawable;
+  return true;
 }
 
-int DescribePixelFormat(HDC hdc, int iPixelFormat, UINT nBytes, PIXELFORMATDESCRIPTOR* ppfd) {
+int GlxDescribePixelFormat(WindowRecord& window, int format, PIXELFORMATDESCRIPTOR* description) {
   Display* display = X11OpenedDisplay();
-  if (X11FindWindowOfDc(hdc) == nullptr || display == nullptr) return 0;
+  if (display == nullptr || X11FindWindow(window.hwnd) == nullptr) return 0;
   int count = 0;
   GLXFBConfig* configs = GlxConfigs(display, &count);
-  if (iPixelFormat < 1 || iPixelFormat > count) return 0;
-  if (ppfd != nullptr) {
-    // Never more than the caller says its buffer holds.
-    const PIXELFORMATDESCRIPTOR description = Describe(display, configs[iPixelFormat - 1]);
-    std::memcpy(ppfd, &description, std::min<size_t>(nBytes, sizeof description));
-  }
+  if (format < 1 || format > count) return 0;
+  if (description != nullptr) *description = Describe(display, configs[format - 1]);
   return count;
 }
 
-BOOL SwapBuffers(HDC hdc) {
-  const X11Window* record = X11FindWindowOfDc(hdc);
+bool GlxSwapBuffers(WindowRecord& window) {
+  const X11Window* xWindow = X11FindWindow(window.hwnd);
   Display* display = X11OpenedDisplay();
-  if (record == nullptr || display == nullptr || record->glxWindow == None) return FALSE;
-  GlxSwapInStep(display, reinterpret_cast<uintptr_t>(hdc), record->window, record->glxWindow);
-  return TRUE;
+  if (xWindow == nullptr || display == nullptr || xWindow->glxWindow == None) return false;
+  GlxSwapInStep(display, reinterpret_cast<uintptr_t>(window.dc), xWindow->window,
+                xWindow->glxWindow);
+  return true;
+}
+
+void GlxReleaseWindow(WindowRecord& window) {
+  X11Window* xWindow = X11FindWindow(window.hwnd);
+  Display* display = X11OpenedDisplay();
+  if (xWindow == nullptr || display == nullptr || xWindow->glxWindow == None) return;
+  // A context still current on the window would draw into nothing.
+  if (glXGetCurrentDrawable() == xWindow->glxWindow) {
+    glXMakeContextCurrent(display, None, None, nullptr);
+  }
+  // The server freed the GLX window with its X window.
+  if (!X11WindowGone(*xWindow)) glXDestroyWindow(display, xWindow->glxWindow);
+  xWindow->glxWindow = None;
 }

@@ -38,6 +38,8 @@ struct WindowSystem {
   // backend sets the record's place and size to what the window really has
   // and, where it covers the primary monitor, fullScreen. False when it
   // cannot: the core drops the record and CreateWindowExA answers null.
+  // A backend that cannot reach its display says so with
+  // NoteWindowWantedWithoutDisplay (window_core.h) before answering false.
   bool (*create)(WindowRecord& record, const WindowCreation& creation);
   // Shows or hides the window (visible is set by the core afterwards).
   void (*show)(WindowRecord& record);
@@ -46,7 +48,9 @@ struct WindowSystem {
   // core forgets the record.
   void (*destroy)(WindowRecord& record);
   // Moves every event the window system has delivered into the thread's
-  // queue, without waiting.
+  // queue, without waiting, and posts what its own state asks for (the X11
+  // backend: WM_CLOSE once the host window of an embedded run has gone).
+  // PeekMessageA calls it first, then posts the end requests.
   void (*pumpEvents)();
   // Blocks until the window system has events, an end signal has arrived
   // (EndSignalDescriptor), or timeoutMilliseconds pass (negative: no limit).

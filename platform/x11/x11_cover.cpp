@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/window_core/window_core.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_monitors.h"
@@ -15,14 +16,22 @@
 
 namespace {
 
-// Found by the state record rather than the window file, which calls into
-// this one.
-X11Window* CoveredWindow() {
+// The window the covers are for: its X side, found by the state record
+// rather than the window file, which calls into this one, and the core's
+// record with its place and size.
+struct Covered {
+  X11Window* x = nullptr;
+  WindowRecord* record = nullptr;
+};
+
+Covered CoveredWindow() {
   const auto found = x11Layer.windows.find(reinterpret_cast<uintptr_t>(x11Layer.coveredFor));
-  return found != x11Layer.windows.end() ? &found->second : nullptr;
+  if (found == x11Layer.windows.end()) return Covered();
+  WindowRecord* record = FindWindowRecord(x11Layer.coveredFor);
+  return record != nullptr ? Covered{&found->second, record} : Covered();
 }
 
-bool Inside(const X11Monitor& monitor, const X11Window& window) {
+bool Inside(const X11Monitor& monitor, const WindowRecord& window) {
   return monitor.x >= window.x && monitor.y >= window.y &&
          monitor.x + monitor.width <= window.x + window.width &&
          monitor.y + monitor.height <= window.y + window.height;
@@ -30,7 +39,7 @@ bool Inside(const X11Monitor& monitor, const X11Window& window) {
 
 // The monitors the window leaves uncovered: every one not wholly inside it
 // (a monitor that mirrors the primary one shows the saver already).
-std::vector<X11Monitor> UncoveredMonitors(Display* display, const X11Window& window) {
+std::vector<X11Monitor> UncoveredMonitors(Display* display, const WindowRecord& window) {
   std::vector<X11Monitor> uncovered;
   for (const X11Monitor& monitor : X11MonitorsOf(display)) {
     if (!Inside(monitor, window)) uncovered.push_back(monitor);
@@ -75,8 +84,8 @@ Window MakeCover(Display* display, const X11Window& window, const X11Monitor& mo
 // Lays one cover over each uncovered monitor, reusing the covers there are,
 // each stacked right below the window, so that a box shown above the window
 // stays above them too.
-void LayCovers(Display* display, const X11Window& window) {
-  const std::vector<X11Monitor> monitors = UncoveredMonitors(display, window);
+void LayCovers(Display* display, const X11Window& window, const WindowRecord& area) {
+  const std::vector<X11Monitor> monitors = UncoveredMonitors(display, area);
   std::vector<Window>& covers = x11Layer.covers;
   while (covers.size() > monitors.size()) {
     XDestroyWindow(display, covers.back());
@@ -112,13 +121,14 @@ bool IsCover(Window window) {
 void X11CoverOtherMonitors(HWND hwnd) {
   Display* display = X11OpenedDisplay();
   const auto found = x11Layer.windows.find(reinterpret_cast<uintptr_t>(hwnd));
-  if (display == nullptr || found == x11Layer.windows.end()) return;
+  const WindowRecord* record = FindWindowRecord(hwnd);
+  if (display == nullptr || found == x11Layer.windows.end() || record == nullptr) return;
   if (x11Layer.coveredFor != nullptr && x11Layer.coveredFor != hwnd) {
     X11RemoveCovers(x11Layer.coveredFor);
   }
   x11Layer.coveredFor = hwnd;
   X11WatchScreenChanges(display);
-  LayCovers(display, found->second);
+  LayCovers(display, found->second, *record);
 }
 
 void X11RemoveCovers(HWND hwnd) {
@@ -134,22 +144,22 @@ void X11RemoveCovers(HWND hwnd) {
 
 void X11ApplyCoverCursor() {
   Display* display = X11OpenedDisplay();
-  const X11Window* window = CoveredWindow();
+  const X11Window* window = CoveredWindow().x;
   if (display == nullptr || window == nullptr) return;
   for (Window cover : x11Layer.covers) ApplyCursor(display, cover, *window);
 }
 
 bool X11RedirectCoverEvent(XEvent& event) {
   if (x11Layer.covers.empty() || !IsCover(event.xany.window)) return true;
-  const X11Window* window = CoveredWindow();
-  if (window == nullptr) return false;
+  const Covered window = CoveredWindow();
+  if (window.x == nullptr) return false;
   // Win32 gives pointer positions relative to the window's client area,
   // outside it too (as to a window that holds the capture). Key, button and
   // motion events share these fields under their own types.
   const auto moveTo = [window](auto& input) {
-    input.window = window->window;
-    input.x = input.x_root - window->x;
-    input.y = input.y_root - window->y;
+    input.window = window.x->window;
+    input.x = input.x_root - window.record->x;
+    input.y = input.y_root - window.record->y;
     return true;
   };
   switch (event.type) {
@@ -168,23 +178,24 @@ bool X11RedirectCoverEvent(XEvent& event) {
 
 void X11FollowMonitorChange() {
   Display* display = X11OpenedDisplay();
-  X11Window* window = CoveredWindow();
-  if (display == nullptr || window == nullptr) return;
+  const Covered covered = CoveredWindow();
+  if (display == nullptr || covered.x == nullptr) return;
+  WindowRecord* window = covered.record;
   const X11Monitor primary = X11PrimaryMonitor();
   if (primary.width <= 0 || primary.height <= 0) return;
   if (window->x != primary.x || window->y != primary.y || window->width != primary.width ||
       window->height != primary.height) {
-    XMoveResizeWindow(display, window->window, primary.x, primary.y,
+    XMoveResizeWindow(display, covered.x->window, primary.x, primary.y,
                       static_cast<unsigned>(primary.width), static_cast<unsigned>(primary.height));
   }
   // The covers are laid against the area the window is going to cover; its
   // size in the record changes with the ConfigureNotify that brings WM_SIZE.
-  X11Window target = *window;
+  WindowRecord target = *window;
   target.x = primary.x;
   target.y = primary.y;
   target.width = primary.width;
   target.height = primary.height;
   window->x = primary.x;
   window->y = primary.y;
-  LayCovers(display, target);
+  LayCovers(display, *covered.x, target);
 }

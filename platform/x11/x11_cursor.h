@@ -1,7 +1,8 @@
 #pragma once
 
-// Cursors of the layer's windows, and Win32's cursor display counter. The
-// windows themselves are the window file's: it applies these to them.
+// Cursors of the layer's windows. Win32's display counter is the window
+// core's (CursorHidden); the windows themselves are the window file's: it
+// applies these to them.
 
 #include <X11/Xlib.h>
 
@@ -9,13 +10,6 @@
 
 // The X cursor a class cursor handle stands for; None for a null handle.
 Cursor X11CursorOfHandle(HCURSOR cursor);
-
-// Moves Win32's display counter one step up (show) or down and answers its
-// new value.
-int X11StepCursorCounter(bool show);
-
-// Whether the counter is below 0, when no cursor shows on the layer's windows.
-bool X11CursorHidden();
 
 // The cursor to define on a window of this class cursor: the invisible one
 // while the counter is below 0, else the class cursor (None: the parent's).

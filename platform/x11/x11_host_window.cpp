@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 
 #include "platform/win32.h"
+#include "platform/window_core/window_core.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_state.h"
 
@@ -140,5 +141,5 @@ void X11CloseIfHostLost() {
   X11Window* inHost = WindowInHost();
   if (inHost == nullptr) return;
   x11Layer.hostLossClosed = true;
-  PostMessageA(inHost->hwnd, WM_CLOSE, 0, 0);
+  QueueClose(inHost->hwnd);
 }

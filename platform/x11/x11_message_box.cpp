@@ -1,11 +1,12 @@
-// MessageBoxA as a modal X11 dialog: the text in lines, the caption as the
-// title, one OK button. Return, Space, Escape, a click on OK or the window
-// manager's close button dismiss it; meanwhile the thread's messages are
-// dispatched. In an embedded run, and without a display, the caption and the
-// text go to standard error instead. Tests and tools find the dialog by its
-// WM_CLASS instance name "lumora-message-box" and read its text from the
+// MessageBoxA as a modal X11 dialog (the X11 window system's messageBox): the text in lines, the
+// caption as the title, one OK button. Return, Space, Escape, a click on OK or the window manager's
+// close button dismiss it; meanwhile the thread's messages are dispatched. In an embedded run, and
+// without a display, the caption and the text go to standard error instead. Tests and tools find
+// the dialog by its WM_CLASS instance name "lumora-message-box" and read its text from the
 // _LUMORA_MESSAGE_TEXT property and the OK button's rectangle (x, y, width,
 // height in the dialog) from _LUMORA_OK_BUTTON.
+
+#include "platform/x11/x11_message_box.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -19,10 +20,9 @@
 
 #include "platform/posix/posix_messages.h"
 #include "platform/win32.h"
-#include "platform/x11/x11_cursor.h"
+#include "platform/window_core/window_core.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
-#include "platform/x11/x11_input.h"
 #include "platform/x11/x11_state.h"
 #include "platform/x11/x11_window.h"
 
@@ -232,7 +232,7 @@ void RunModalLoop(X11MessageBox& box) {
       }
       DispatchMessageA(&message);
     }
-    if (X11FindWindow(box.hwnd) == nullptr) break;
+    if (FindWindowRecord(box.hwnd) == nullptr) break;
     if (!box.done && !quit) X11WaitForEvents(-1);
   }
   if (quit) PostQuitMessage(quitCode);
@@ -240,10 +240,10 @@ void RunModalLoop(X11MessageBox& box) {
 
 }  // namespace
 
-int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
-  const char* text = lpText != nullptr ? lpText : "";
+int X11ShowMessageBox(HWND owner, const char* text, const char* caption, UINT) {
+  text = text != nullptr ? text : "";
   // Win32's title for a box without a caption.
-  const char* caption = lpCaption != nullptr ? lpCaption : "Error";
+  caption = caption != nullptr ? caption : "Error";
   Display* display = X11Display();
   // Inside a host window nobody could dismiss a box (a locker holds the
   // input), so the text goes where the daemons log their savers' output.
@@ -267,27 +267,24 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
   Lay(box, !managed);
 
   const X11Monitor monitor = X11PrimaryMonitor();
-  X11WindowOptions options;
-  options.procedure = BoxProcedure;
-  options.title = caption;
-  options.x = (monitor.width - box.width) / 2;
-  options.y = (monitor.height - box.height) / 2;
-  options.width = box.width;
-  options.height = box.height;
-  options.popup = !managed;
-  options.owner = X11FindWindow(hWnd) != nullptr ? hWnd : nullptr;
-  options.hasBackground = true;
-  options.background = kFaceColour;
-  options.cursor = X11CursorOfHandle(LoadCursorA(nullptr, IDC_ARROW));
-  options.instanceName = "lumora-message-box";
-  options.className = "Lumora";
+  WindowCreation creation;
+  creation.title = caption;
+  creation.x = (monitor.width - box.width) / 2;
+  creation.y = (monitor.height - box.height) / 2;
+  creation.width = box.width;
+  creation.height = box.height;
+  creation.hasBackground = true;
+  creation.background = kFaceColour;
+  creation.instanceName = "lumora-message-box";
+  creation.className = "Lumora";
+  const HWND boxOwner = FindWindowRecord(owner) != nullptr ? owner : nullptr;
 
   x11Layer.openBoxes.push_back(&box);
-  box.hwnd = X11CreateWindow(options);
+  box.hwnd = CreateLayerWindow(BoxProcedure, boxOwner, !managed, ArrowCursorHandle(), creation);
   if (box.hwnd != nullptr) {
-    X11Window* owner = X11FindWindow(options.owner);
-    const bool ownerWasDisabled = owner != nullptr && owner->disabled;
-    if (owner != nullptr) owner->disabled = true;
+    WindowRecord* ownerRecord = FindWindowRecord(boxOwner);
+    const bool ownerWasDisabled = ownerRecord != nullptr && ownerRecord->disabled;
+    if (ownerRecord != nullptr) ownerRecord->disabled = true;
 
     const Window window = X11FindWindow(box.hwnd)->window;
     // The GC is made for the box window, whose depth may not be the root's.
@@ -299,8 +296,9 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT) {
     RunModalLoop(box);
     DestroyWindow(box.hwnd);
 
-    if (X11Window* stillOwner = X11FindWindow(options.owner))
+    if (WindowRecord* stillOwner = FindWindowRecord(boxOwner)) {
       stillOwner->disabled = ownerWasDisabled;
+    }
     if (X11FindWindow(grabbing) != nullptr) X11TakeGrabs(grabbing);
   }
   x11Layer.openBoxes.erase(std::find(x11Layer.openBoxes.begin(), x11Layer.openBoxes.end(), &box));

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/x11/rasterizer_threads.h"
+#include "platform/rasterizer/rasterizer_threads.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
 #include "platform/x11/x11_refresh_rate.h"

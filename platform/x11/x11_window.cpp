@@ -1,6 +1,8 @@
-// Window classes and windows on Xlib, with the order of messages Win32 keeps:
-// WM_CREATE and then WM_SIZE inside CreateWindowExA, WM_DESTROY inside
-// DestroyWindow.
+// The X side of the layer's windows on Xlib: made with the layer's GLX
+// visual, described to the window manager, mapped and waited for, grabbing
+// the input while the full-screen window shows, destroyed unless another
+// client destroyed them first. The order of the messages is the window
+// core's.
 
 #include "platform/x11/x11_window.h"
 
@@ -12,13 +14,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <map>
-#include <vector>
+#include <string>
 
-#include "platform/win32.h"
 #include "platform/x11/glx_configs.h"
-#include "platform/x11/message_queue.h"
 #include "platform/x11/x11_cover.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
@@ -26,38 +24,6 @@
 #include "platform/x11/x11_state.h"
 
 namespace {
-
-// Whether the X window is known to be gone: destroyed by another client, or
-// in a host that has gone, whose children went with it.
-bool XWindowGone(const X11Window& record) {
-  return record.destroyedElsewhere || (record.inHost && x11Layer.hostLost);
-}
-
-// The stock brushes as tokens, with the grey each one fills with; the
-// system asks only for the white one.
-constexpr uintptr_t kStockBrushBase = 0x5000;
-constexpr int kStockBrushCount = 6;  // white, light grey, grey, dark grey, black, null
-constexpr unsigned long kStockBrushColours[kStockBrushCount] = {0xffffff, 0xc0c0c0, 0x808080,
-                                                                0x404040, 0x000000, 0};
-constexpr int kNullBrush = 5;
-
-const HICON kApplicationIcon = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x7f00));
-
-bool SameClassName(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
-}
-
-// A class name is either text or, in the low word of the pointer, an atom.
-X11WindowClass* FindClass(LPCSTR name) {
-  if (name == nullptr) return nullptr;
-  const uintptr_t value = reinterpret_cast<uintptr_t>(name);
-  for (X11WindowClass& windowClass : x11Layer.classes) {
-    if (value <= 0xffff ? windowClass.atom == value : SameClassName(windowClass.name, name)) {
-      return &windowClass;
-    }
-  }
-  return nullptr;
-}
 
 // The visual's pixel value for a colour 0xRRGGBB.
 unsigned long PixelOf(const Visual* visual, unsigned long rgb) {
@@ -84,17 +50,17 @@ void SetTextProperty(Display* display, Window window, const char* property, cons
                   static_cast<int>(text.size()));
 }
 
-void DescribeToWindowManager(Display* display, const X11Window& record,
-                             const X11WindowOptions& options, int rootX, int rootY) {
-  const Window window = record.window;
+void DescribeToWindowManager(Display* display, const X11Window& xWindow, const WindowRecord& record,
+                             const WindowCreation& creation, int rootX, int rootY) {
+  const Window window = xWindow.window;
   // The title goes out as it is, in both the legacy and the UTF-8 property;
   // an empty one stays empty.
-  SetTextProperty(display, window, "WM_NAME", "STRING", options.title);
-  SetTextProperty(display, window, "_NET_WM_NAME", "UTF8_STRING", options.title);
+  SetTextProperty(display, window, "WM_NAME", "STRING", creation.title);
+  SetTextProperty(display, window, "_NET_WM_NAME", "UTF8_STRING", creation.title);
 
   XClassHint classHint = {};
-  std::string instance = options.instanceName;
-  std::string className = options.className;
+  std::string instance = creation.instanceName;
+  std::string className = creation.className;
   classHint.res_name = &instance[0];
   classHint.res_class = &className[0];
   XSetClassHint(display, window, &classHint);
@@ -106,12 +72,12 @@ void DescribeToWindowManager(Display* display, const X11Window& record,
   XChangeProperty(display, window, X11Atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
 
-  if (const X11Window* owner = X11FindWindow(options.owner)) {
+  if (const X11Window* owner = X11FindWindow(record.owner)) {
     XSetTransientForHint(display, window, owner->window);
   }
   // Drawn over the whole root, the saver is the desktop: a window manager
   // keeps it below everything and leaves it unframed.
-  if (record.inHost && x11Layer.hostIsRoot) {
+  if (xWindow.inHost && x11Layer.hostIsRoot) {
     const Atom desktop = X11Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
     XChangeProperty(display, window, X11Atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&desktop), 1);
@@ -167,7 +133,7 @@ bool Grab(Display* display, Window window) {
 // A window in a host shows the host's cursor, whatever the counter says: the
 // host decides whether the pointer shows.
 void ApplyCursor(Display* display, const X11Window& record) {
-  if (XWindowGone(record)) return;
+  if (X11WindowGone(record)) return;
   const Cursor cursor = record.inHost ? None : X11CursorToShow(record.classCursor);
   if (cursor == None) {
     XUndefineCursor(display, record.window);
@@ -184,75 +150,38 @@ void ReleaseGrabs(Display* display, X11Window& record) {
   if (x11Layer.grabbingWindow == record.hwnd) x11Layer.grabbingWindow = nullptr;
 }
 
+// Takes the grabs for a window, shown or about to be marked shown.
+bool GrabFor(X11Window& window) {
+  Display* display = X11OpenedDisplay();
+  if (display == nullptr) return false;
+  // A client's new grab replaces its old one, so the grabs simply move.
+  if (X11Window* previous = X11FindWindow(x11Layer.grabbingWindow)) previous->grabbing = false;
+  x11Layer.grabbingWindow = nullptr;
+  if (!Grab(display, window.window)) return false;
+  window.grabbing = true;
+  x11Layer.grabbingWindow = window.hwnd;
+  return true;
+}
+
 }  // namespace
 
-ATOM RegisterClassA(const WNDCLASSA* lpWndClass) {
-  if (lpWndClass == nullptr || lpWndClass->lpszClassName == nullptr ||
-      lpWndClass->lpfnWndProc == nullptr ||
-      reinterpret_cast<uintptr_t>(lpWndClass->lpszClassName) <= 0xffff ||
-      FindClass(lpWndClass->lpszClassName) != nullptr) {
-    return 0;
-  }
-  X11WindowClass windowClass;
-  windowClass.atom = x11Layer.nextAtom++;
-  windowClass.name = lpWndClass->lpszClassName;
-  windowClass.procedure = lpWndClass->lpfnWndProc;
-  windowClass.cursor = lpWndClass->hCursor;
-  windowClass.background = lpWndClass->hbrBackground;
-  x11Layer.classes.push_back(windowClass);
-  return windowClass.atom;
-}
-
-// Only the stock application icon exists; the window manager is not told of it.
-HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
-  if (hInstance != nullptr || lpIconName != IDI_APPLICATION) return nullptr;
-  return kApplicationIcon;
-}
-
-HGDIOBJ GetStockObject(int i) {
-  if (i < 0 || i >= kStockBrushCount) return nullptr;
-  return reinterpret_cast<HGDIOBJ>(kStockBrushBase + static_cast<uintptr_t>(i));
-}
-
-HWND CreateWindowExA(DWORD, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                     int nWidth, int nHeight, HWND hWndParent, HMENU, HINSTANCE, LPVOID) {
-  const X11WindowClass* windowClass = FindClass(lpClassName);
-  if (windowClass == nullptr) return nullptr;
-  X11WindowOptions options;
-  options.procedure = windowClass->procedure;
-  options.title = lpWindowName != nullptr ? lpWindowName : "";
-  options.x = X;
-  options.y = Y;
-  options.width = nWidth;
-  options.height = nHeight;
-  options.popup = (dwStyle & WS_POPUP) != 0;
-  options.owner = hWndParent;
-  const uintptr_t brush = reinterpret_cast<uintptr_t>(windowClass->background);
-  if (brush >= kStockBrushBase && brush < kStockBrushBase + kNullBrush) {
-    options.hasBackground = true;
-    options.background = kStockBrushColours[brush - kStockBrushBase];
-  }
-  options.cursor = X11CursorOfHandle(windowClass->cursor);
-  options.instanceName = program_invocation_short_name;
-  options.className = windowClass->name;
-  // In an embedded run the full-screen popup is the saver window, and goes
-  // into the host.
-  options.inHost = options.popup && hWndParent == nullptr && X11Embedded();
-  return X11CreateWindow(options);
-}
-
-HWND X11CreateWindow(const X11WindowOptions& options) {
+bool X11CreateWindow(WindowRecord& record, const WindowCreation& creation) {
   Display* display = X11Display();
-  if (display == nullptr) x11Layer.windowWantedWithoutDisplay = true;
-  if (display == nullptr || options.procedure == nullptr) return nullptr;
+  if (display == nullptr) {
+    NoteWindowWantedWithoutDisplay();
+    return false;
+  }
   const X11WindowVisual& visual = X11WindowVisualOf(display);
   const X11Monitor monitor = X11PrimaryMonitor();
-  int rootX = monitor.x + options.x;
-  int rootY = monitor.y + options.y;
-  int width = options.width;
-  int height = options.height;
+  int rootX = monitor.x + creation.x;
+  int rootY = monitor.y + creation.y;
+  int width = creation.width;
+  int height = creation.height;
   Window parent = DefaultRootWindow(display);
-  const bool inHost = options.inHost && X11HostPlacement(&parent, &width, &height);
+  // In an embedded run the full-screen popup is the saver window, and goes
+  // into the host.
+  const bool wantsHost = record.popup && record.owner == nullptr && X11Embedded();
+  const bool inHost = wantsHost && X11HostPlacement(&parent, &width, &height);
   if (inHost) {
     rootX = 0;
     rootY = 0;
@@ -262,7 +191,8 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
   unsigned long mask = CWColormap | CWBorderPixel | CWEventMask | CWOverrideRedirect;
   attributes.colormap = visual.colormap;
   attributes.border_pixel = 0;
-  attributes.override_redirect = options.popup && !inHost ? True : False;
+  // Popups are left alone by the window manager.
+  attributes.override_redirect = record.popup && !inHost ? True : False;
   attributes.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | StructureNotifyMask | ExposureMask;
   if (inHost) {
@@ -273,8 +203,8 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
     attributes.event_mask = StructureNotifyMask | ExposureMask;
     attributes.background_pixmap = None;
     mask |= CWBackPixmap;
-  } else if (options.hasBackground) {
-    attributes.background_pixel = PixelOf(visual.visual, options.background);
+  } else if (creation.hasBackground) {
+    attributes.background_pixel = PixelOf(visual.visual, creation.background);
     mask |= CWBackPixel;
   } else {
     attributes.background_pixmap = None;
@@ -285,126 +215,87 @@ HWND X11CreateWindow(const X11WindowOptions& options) {
       XCreateWindow(display, parent, rootX, rootY, static_cast<unsigned>(std::max(1, width)),
                     static_cast<unsigned>(std::max(1, height)), 0, visual.depth, InputOutput,
                     visual.visual, mask, &attributes);
-  if (window == None) return nullptr;
+  if (window == None) return false;
 
-  const HWND hwnd = reinterpret_cast<HWND>(x11Layer.nextHandle);
-  x11Layer.nextHandle += 0x10;
-  X11Window& record = x11Layer.windows[reinterpret_cast<uintptr_t>(hwnd)];
-  record.hwnd = hwnd;
-  record.window = window;
-  record.procedure = options.procedure;
-  record.owner = options.owner;
+  X11Window& xWindow = x11Layer.windows[reinterpret_cast<uintptr_t>(record.hwnd)];
+  xWindow.hwnd = record.hwnd;
+  xWindow.window = window;
+  xWindow.inHost = inHost;
+  xWindow.classCursor = X11CursorOfHandle(record.classCursor);
+  // Where the window is in the root window (or in the host): input on the
+  // covers of other monitors is given relative to it.
   record.x = rootX;
   record.y = rootY;
   record.width = width;
   record.height = height;
-  record.popup = options.popup;
-  record.inHost = inHost;
   // In an embedded run the host's owner holds the input: no window grabs.
-  record.fullScreen = !X11Embedded() && options.popup && rootX <= monitor.x && rootY <= monitor.y &&
+  record.fullScreen = !X11Embedded() && record.popup && rootX <= monitor.x && rootY <= monitor.y &&
                       rootX + width >= monitor.x + monitor.width &&
                       rootY + height >= monitor.y + monitor.height;
-  record.classCursor = options.cursor;
-  if (inHost) X11AdoptWindowInHost(hwnd);
-  DescribeToWindowManager(display, record, options, rootX, rootY);
-  ApplyCursor(display, record);
-
-  // WM_CREATE's lParam would point at a CREATESTRUCT; the system's window
-  // procedure never reads it, so the layer passes 0.
-  if (X11SendMessage(hwnd, WM_CREATE, 0, 0) == -1) {
-    DestroyWindow(hwnd);
-    return nullptr;
-  }
-  const X11Window* created = X11FindWindow(hwnd);
-  if (created == nullptr) return nullptr;
-  const LPARAM size = static_cast<LPARAM>((static_cast<uint32_t>(created->height & 0xffff) << 16) |
-                                          static_cast<uint32_t>(created->width & 0xffff));
-  X11SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, size);
-  return X11FindWindow(hwnd) != nullptr ? hwnd : nullptr;
+  if (inHost) X11AdoptWindowInHost(record.hwnd);
+  DescribeToWindowManager(display, xWindow, record, creation, rootX, rootY);
+  ApplyCursor(display, xWindow);
+  return true;
 }
 
-BOOL ShowWindow(HWND hWnd, int nCmdShow) {
-  X11Window* record = X11FindWindow(hWnd);
+void X11ShowWindow(WindowRecord& record) {
   Display* display = X11OpenedDisplay();
-  if (record == nullptr || display == nullptr) return FALSE;
-  const BOOL wasVisible = record->visible ? TRUE : FALSE;
-  if (nCmdShow == SW_HIDE) {
-    X11RemoveCovers(hWnd);
-    ReleaseGrabs(display, *record);
-    XUnmapWindow(display, record->window);
-    XFlush(display);
-    record->visible = false;
-    return wasVisible;
-  }
-  if (record->visible) return wasVisible;
-  const Window window = record->window;
-  const bool inHost = record->inHost;
+  X11Window* xWindow = X11FindWindow(record.hwnd);
+  if (display == nullptr || xWindow == nullptr) return;
+  const Window window = xWindow->window;
   // A window in a host keeps its place among the host's children and leaves
   // the keyboard focus to the host's owner.
-  if (inHost) {
+  if (xWindow->inHost) {
     XMapWindow(display, window);
   } else {
     XMapRaised(display, window);
   }
   WaitUntilMapped(display, window);
-  record = X11FindWindow(hWnd);
-  if (record == nullptr) return wasVisible;
-  record->visible = true;
-  if (!inHost) {
+  if (!xWindow->inHost) {
     // Showing activates the window; without a window manager nobody else
     // would give it the keyboard focus.
     X11BeginErrorTrap();
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     X11EndErrorTrap();
   }
-  if (record->fullScreen) {
-    X11CoverOtherMonitors(hWnd);
-    X11TakeGrabs(hWnd);
+  if (record.fullScreen) {
+    X11CoverOtherMonitors(record.hwnd);
+    GrabFor(*xWindow);
   }
   XFlush(display);
-  return wasVisible;
 }
 
-BOOL DestroyWindow(HWND hWnd) {
-  X11Window* record = X11FindWindow(hWnd);
-  if (record == nullptr) return FALSE;
-  if (record->destroying) return TRUE;
-  record->destroying = true;
-
-  // Windows destroys the windows a window owns before the window itself.
-  std::vector<HWND> owned;
-  for (auto& entry : x11Layer.windows) {
-    if (entry.second.owner == hWnd) owned.push_back(entry.second.hwnd);
-  }
-  for (HWND hwnd : owned) DestroyWindow(hwnd);
-
-  X11SendMessage(hWnd, WM_DESTROY, 0, 0);
-
-  record = X11FindWindow(hWnd);
+void X11HideWindow(WindowRecord& record) {
   Display* display = X11OpenedDisplay();
-  if (record != nullptr && display != nullptr) {
-    if (record->glxWindow != None) {
-      // A context still current on the window would draw into nothing.
-      if (glXGetCurrentDrawable() == record->glxWindow) {
-        glXMakeContextCurrent(display, None, None, nullptr);
-      }
-      // The server freed the GLX window with its X window.
-      if (!XWindowGone(*record)) glXDestroyWindow(display, record->glxWindow);
-    }
-    ReleaseGrabs(display, *record);
-    X11RemoveCovers(hWnd);
-    if (!XWindowGone(*record)) XDestroyWindow(display, record->window);
+  X11Window* xWindow = X11FindWindow(record.hwnd);
+  if (display == nullptr || xWindow == nullptr) return;
+  X11RemoveCovers(record.hwnd);
+  ReleaseGrabs(display, *xWindow);
+  XUnmapWindow(display, xWindow->window);
+  XFlush(display);
+}
+
+void X11DestroyWindow(WindowRecord& record) {
+  Display* display = X11OpenedDisplay();
+  X11Window* xWindow = X11FindWindow(record.hwnd);
+  if (xWindow == nullptr) return;
+  if (display != nullptr) {
+    ReleaseGrabs(display, *xWindow);
+    X11RemoveCovers(record.hwnd);
+    if (!X11WindowGone(*xWindow)) XDestroyWindow(display, xWindow->window);
     XFlush(display);
   }
-  x11Layer.messageQueue.DiscardWindow(hWnd);
-  x11Layer.windows.erase(reinterpret_cast<uintptr_t>(hWnd));
-  return TRUE;
+  x11Layer.windows.erase(reinterpret_cast<uintptr_t>(record.hwnd));
 }
 
-int GetSystemMetrics(int nIndex) {
-  if (nIndex != SM_CXSCREEN && nIndex != SM_CYSCREEN) return 0;
-  const X11Monitor monitor = X11PrimaryMonitor();
-  return nIndex == SM_CXSCREEN ? monitor.width : monitor.height;
+void X11ApplyCursors() {
+  Display* display = X11OpenedDisplay();
+  if (display == nullptr) return;
+  for (const auto& entry : x11Layer.windows) ApplyCursor(display, entry.second);
+  X11ApplyCoverCursor();
+  // A round trip, so that the pointer has changed by the time ShowCursor
+  // returns, for the user and for anyone asking the server.
+  XSync(display, False);
 }
 
 X11Window* X11FindWindow(HWND hwnd) {
@@ -419,36 +310,8 @@ X11Window* X11FindWindowOfX(Window window) {
   return nullptr;
 }
 
-X11Window* X11FindWindowOfDc(HDC dc) {
-  if (dc == nullptr) return nullptr;
-  for (auto& entry : x11Layer.windows) {
-    if (entry.second.dc == dc) return &entry.second;
-  }
-  return nullptr;
-}
-
-LRESULT X11SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const X11Window* record = X11FindWindow(hwnd);
-  if (record == nullptr) return 0;
-  return record->procedure(hwnd, message, wParam, lParam);
-}
-
-int ShowCursor(BOOL bShow) {
-  const bool wasHidden = X11CursorHidden();
-  const int counter = X11StepCursorCounter(bShow != FALSE);
-  Display* display = X11OpenedDisplay();
-  if (wasHidden != X11CursorHidden() && display != nullptr) {
-    for (const auto& entry : x11Layer.windows) ApplyCursor(display, entry.second);
-    X11ApplyCoverCursor();
-    // A round trip, so that the pointer has changed by the time ShowCursor
-    // returns, for the user and for anyone asking the server.
-    XSync(display, False);
-  }
-  return counter;
-}
-
-bool X11WindowWantedWithoutDisplay() {
-  return x11Layer.windowWantedWithoutDisplay;
+bool X11WindowGone(const X11Window& window) {
+  return window.destroyedElsewhere || (window.inHost && x11Layer.hostLost);
 }
 
 HWND X11GrabbingWindow() {
@@ -456,39 +319,14 @@ HWND X11GrabbingWindow() {
 }
 
 bool X11TakeGrabs(HWND hwnd) {
-  X11Window* record = X11FindWindow(hwnd);
-  Display* display = X11OpenedDisplay();
-  if (record == nullptr || display == nullptr || !record->visible) return false;
-  // A client's new grab replaces its old one, so the grabs simply move.
-  if (X11Window* previous = X11FindWindow(x11Layer.grabbingWindow)) previous->grabbing = false;
-  x11Layer.grabbingWindow = nullptr;
-  if (!Grab(display, record->window)) return false;
-  record->grabbing = true;
-  x11Layer.grabbingWindow = hwnd;
-  return true;
+  X11Window* xWindow = X11FindWindow(hwnd);
+  const WindowRecord* record = FindWindowRecord(hwnd);
+  if (xWindow == nullptr || record == nullptr || !record->visible) return false;
+  return GrabFor(*xWindow);
 }
 
 unsigned long X11PixelOf(unsigned long rgb) {
   Display* display = X11Display();
   if (display == nullptr) return 0;
   return PixelOf(X11WindowVisualOf(display).visual, rgb);
-}
-
-MSG X11MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  MSG result = {};
-  result.hwnd = hwnd;
-  result.message = message;
-  result.wParam = wParam;
-  result.lParam = lParam;
-  timespec now = {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  result.time = static_cast<DWORD>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                                   static_cast<uint64_t>(now.tv_nsec) / 1000000u);
-  result.pt = x11Layer.pointer;
-  return result;
-}
-
-void X11SetPointerPosition(int x, int y) {
-  x11Layer.pointer.x = x;
-  x11Layer.pointer.y = y;
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/rasterizer_threads.h"
+#include "platform/rasterizer/rasterizer_threads.h"
 #include "tests/host/child_process.h"
 #include "tests/host/host_window_client.h"
 #include "tests/host/private_x_server.h"

@@ -1,5 +1,5 @@
-// wglGetProcAddress on the Linux host. Like Windows, it answers null for a
-// name it does not know to be present: the driver's get-proc-address would
+// wglGetProcAddress on the Linux host, under any GL system. Like Windows, it
+// answers null for a name it does not know to be present: the driver's get-proc-address would
 // hand out a pointer for any name at all, so each name is looked up here with
 // the extension (or OpenGL version) that provides it, and answered only when
 // the current context offers that extension in the string the system sees.

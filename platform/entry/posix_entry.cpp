@@ -8,13 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/glx/x11_backend.h"
 #include "platform/posix/posix_command_line.h"
 #include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_messages.h"
 #include "platform/posix/posix_saver_arguments.h"
 #include "platform/win32.h"
+#include "platform/window_core/window_core.h"
 #include "platform/x11/x11_host_window.h"
-#include "platform/x11/x11_window.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ bool ChooseHost(const SaverArguments& arguments) {
 int main(int argc, char** argv) {
   IgnoreBrokenPipes();
   const SaverArguments arguments = ReadSaverArguments(argc, argv);
+  UseX11Backend();
   switch (arguments.run) {
     case SaverRun::kHelp:
       std::fputs(SaverUsageText(), stdout);
@@ -125,5 +127,5 @@ int main(int argc, char** argv) {
   const int code = RunWinMain(SkipProgramName(commandLine.c_str()));
   // WinMain ends with 0 when its window cannot be made; without a display
   // nothing was shown, which a daemon starting the saver should learn.
-  return X11WindowWantedWithoutDisplay() ? kNoDisplayExitCode : code;
+  return WindowWantedWithoutDisplay() ? kNoDisplayExitCode : code;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // How many threads Mesa's software rasterizer needs to draw the saver's
-// frames at the display's rate. Nothing here knows X: the pixels, the rate
-// and the processors come from the caller (x11_rasterizer_threads.h), so that
-// tests can ask the rule directly.
+// frames at the display's rate. Nothing here knows a window system: the
+// pixels, the rate and the processors come from the backend that knows them
+// (x11/x11_rasterizer_threads.h), so that tests can ask the rule directly.
 
 #include <cstdint>
 

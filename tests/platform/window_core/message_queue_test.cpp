@@ -1,11 +1,11 @@
 // The thread's message queue: Win32's retrieval order and filters.
 
+#include "platform/window_core/message_queue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "platform/x11/message_queue.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The thread's message queue: Win32's retrieval order without a window system.
 
-#include "platform/x11/message_queue.h"
+#include "platform/window_core/message_queue.h"
 
 #include <algorithm>
 #include <cstdint>

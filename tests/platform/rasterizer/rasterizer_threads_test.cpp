@@ -1,7 +1,7 @@
 // The software rasterizer's thread count as a pure rule of the pixels drawn,
 // the display's rate and the processors the process may use.
 
-#include "platform/x11/rasterizer_threads.h"
+#include "platform/rasterizer/rasterizer_threads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/x11/rasterizer_threads.h"
+#include "platform/rasterizer/rasterizer_threads.h"
 
 #include <cmath>
 
