@@ -12,10 +12,9 @@ add_library(lumora_platform_wayland_box_drawing STATIC
 target_link_libraries(lumora_platform_wayland_box_drawing PUBLIC lumora_headers
   PkgConfig::LUMORA_BOX_DRAWING)
 
-# The box's window. WaylandMessageBox, closed by the window core's end
-# requests, comes with the core.
+# The box's window; the window core keeps the end requests that close it.
 add_library(lumora_platform_wayland_box STATIC
   ${CMAKE_CURRENT_LIST_DIR}/wayland_message_box.cpp)
 target_link_libraries(lumora_platform_wayland_box PUBLIC lumora_platform_wayland_box_drawing
-  lumora_wayland_protocols lumora_platform_posix PkgConfig::LUMORA_WAYLAND_CLIENT
+  lumora_wayland_protocols lumora_platform_window_core lumora_platform_posix PkgConfig::LUMORA_WAYLAND_CLIENT
   PkgConfig::LUMORA_WAYLAND_CURSOR PkgConfig::LUMORA_XKBCOMMON)

@@ -21,6 +21,7 @@
 #include "platform/posix/posix_messages.h"
 #include "platform/posix_win32_types.h"
 #include "platform/wayland/message_box_painting.h"
+#include "platform/window_core/window_core.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -639,8 +640,7 @@ int ToStandardError(const char* text, const char* caption) {
 
 }  // namespace
 
-int RunWaylandMessageBox(wl_display* display, const char* text, const char* caption, bool overSaver,
-                         bool (*endRequested)()) {
+int WaylandMessageBox(wl_display* display, const char* text, const char* caption, bool overSaver) {
   if (display == nullptr || wl_display_get_error(display) != 0 || openBox != nullptr)
     return ToStandardError(text, caption);
 
@@ -671,7 +671,7 @@ int RunWaylandMessageBox(wl_display* display, const char* text, const char* capt
   if (Connected(box) && box.compositor != nullptr && box.shm != nullptr) {
     shown = MakeSurface(box, overSaver);
     while (shown && !box.done && Connected(box)) {
-      if (endRequested != nullptr && endRequested()) break;
+      if (EndRequested()) break;
       WaitAndDispatch(box);
     }
   }

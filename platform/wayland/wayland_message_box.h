@@ -18,8 +18,3 @@ struct wl_display;
 
 int WaylandMessageBox(struct wl_display* display, const char* text, const char* caption,
                       bool overSaver);
-
-// The same box with the end check given: the core's EndRequested for
-// WaylandMessageBox, a program's own where no window core runs.
-int RunWaylandMessageBox(struct wl_display* display, const char* text, const char* caption,
-                         bool overSaver, bool (*endRequested)());

@@ -20,16 +20,10 @@
 #include "platform/posix/posix_end_signals.h"
 #include "platform/wayland/message_box_painting.h"
 #include "platform/wayland/wayland_message_box.h"
+#include "platform/window_core/window_core.h"
 #include "tests/platform/wayland/saver_stand_in.h"
 
 namespace {
-
-bool endTaken = false;
-
-bool TakeEnd() {
-  if (TakeEndSignal()) endTaken = true;
-  return endTaken;
-}
 
 std::string Unescaped(const char* text) {
   std::string result;
@@ -89,8 +83,9 @@ int main(int argc, char** argv) {
   PrintRectangle("button", layout.button);
   std::printf("\n");
   std::fflush(stdout);
-  RunWaylandMessageBox(display, text.c_str(), caption, overSaver, TakeEnd);
-  std::printf("%s\n", endTaken ? "ended" : "dismissed");
+  WaylandMessageBox(display, text.c_str(), caption, overSaver);
+  // The end request stays with the window core, as it does for the saver.
+  std::printf("%s\n", EndRequested() ? "ended" : "dismissed");
   wl_display_disconnect(display);
   return 0;
 }
