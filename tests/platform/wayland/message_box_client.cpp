@@ -4,7 +4,8 @@
 //     "layout W H text X Y W H button X Y W H"), shows the box and, once it
 //     is gone, prints "dismissed" or, when an end signal closed it, "ended".
 //     With over-saver, a black overlay surface holding the keyboard stands
-//     for the full-screen saver under the box.
+//     for the full-screen saver under the box, where the compositor has the
+//     layer shell.
 //   message_box_client render TEXT CAPTION SCALE FILE [over-saver]
 //     draws the same box offscreen into a PNG file.
 // The text takes "\n" escapes as line breaks.
@@ -58,9 +59,9 @@ int main(int argc, char** argv) {
   const char* caption = argv[3];
   const bool overSaver = std::strcmp(argv[argc - 1], "over-saver") == 0;
   const MessageBoxText content = MakeMessageBoxText(text.c_str(), caption);
-  const MessageBoxLayout layout = MeasureMessageBox(content, overSaver, 4096, 4096);
 
   if (command == "render" && argc >= 6) {
+    const MessageBoxLayout layout = MeasureMessageBox(content, overSaver, 4096, 4096);
     cairo_surface_t* image = RenderMessageBox(layout, content, std::atoi(argv[4]));
     const bool written = cairo_surface_write_to_png(image, argv[5]) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(image);
@@ -74,10 +75,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message_box_client: no Wayland display\n");
     return 1;
   }
-  if (overSaver && !ShowSaverStandIn(display)) {
-    std::fprintf(stderr, "message_box_client: no layer shell for the saver's stand-in\n");
-    return 1;
-  }
+  // Without the layer shell (weston, GNOME) the saver is a full-screen
+  // window, and the box shows as a window of its own over it.
+  const bool standIn = overSaver && ShowSaverStandIn(display);
+  if (overSaver && !standIn)
+    std::fprintf(stderr, "message_box_client: no layer shell, no saver stand-in\n");
+  // Only a layer surface draws a title bar of its own.
+  const MessageBoxLayout layout = MeasureMessageBox(content, standIn, 4096, 4096);
   std::printf("layout %d %d", layout.width, layout.height);
   PrintRectangle("text", layout.text);
   PrintRectangle("button", layout.button);

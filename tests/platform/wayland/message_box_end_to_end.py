@@ -24,6 +24,8 @@ Cases:
   over-saver    over a black overlay surface holding the keyboard (what the
                 saver is), the box is an overlay surface with its own title
                 bar, centred, drawn as offscreen; Return dismisses it
+  weston        on weston, without the layer shell, the box over the saver is
+                a plain window drawn as offscreen; an end signal closes it
 """
 
 import argparse
@@ -37,12 +39,14 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from wait_until import wait_until  # noqa: E402
-from wayland_compositor import Pointer, Sway  # noqa: E402
+from wayland_compositor import Pointer, Sway, Weston  # noqa: E402
 
 APP_ID = "lumora-message-box"
 TEXT = "Lumora needs an OpenGL driver\\nthat can draw bump maps."
 CAPTION = "Box on Wayland"
 OUTPUT = "HEADLESS-1"
+# The OK button's edge, a colour nothing else on the screen has.
+EDGE_BLUE = (0x00, 0x78, 0xD7)
 
 
 class Failure(Exception):
@@ -302,6 +306,42 @@ def case_over_saver(args):
             holder.wait()
 
 
+def case_weston(args):
+    """weston has no layer shell: over the saver the box is a window of its
+    own, without a title bar of its own, drawn as offscreen; an end signal
+    closes it."""
+    with Weston(width=800, height=600) as weston:
+        reference = reference_picture(args.client, 1, over_saver=False)
+        box = Box(args.client, weston, over_saver=True)
+        try:
+            bx, by, bwidth, bheight = box.button
+            last = {}
+
+            def shown_as_drawn():
+                picture = weston.picture()
+                # The button's blue edge tells where the box is.
+                mask = ImageChops.difference(picture, Image.new("RGB", picture.size, EDGE_BLUE))
+                edge = mask.convert("L").point(lambda v: 255 if v == 0 else 0)
+                found = edge.getbbox()
+                last["edge"] = found
+                if found is None or (found[2] - found[0], found[3] - found[1]) != (bwidth, bheight):
+                    return False
+                x, y = found[0] - bx, found[1] - by
+                last["differing"] = differing_pixels(
+                    picture.crop((x, y, x + box.width, y + box.height)), reference)
+                return last["differing"] == 0
+
+            wait_until("the box drawn on weston as offscreen", shown_as_drawn,
+                       seen=lambda: "button edge at %s, %s pixels differ"
+                       % (last.get("edge"), last.get("differing")))
+            box.process.send_signal(signal.SIGTERM)
+            code, rest = box.finish()
+            check((code, rest) == (0, "ended"),
+                  "after SIGTERM the client ended with %s, saying %r" % (code, rest))
+        finally:
+            box.kill()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -318,6 +358,7 @@ def main():
         "click": lambda: case_click(args, True),
         "click-beside": lambda: case_click(args, False),
         "over-saver": lambda: case_over_saver(args),
+        "weston": lambda: case_weston(args),
     }
     try:
         cases[args.case]()
