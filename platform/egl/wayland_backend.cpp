@@ -12,12 +12,12 @@
 
 #include "platform/egl/egl_display.h"
 #include "platform/egl/egl_gl_system.h"
+#include "platform/rasterizer/rasterizer_threads.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/wayland/wayland_window_system.h"
 #include "platform/window_core/gl_system.h"
 #include "platform/window_core/window_core.h"
-#include "platform/x11/rasterizer_threads.h"
 
 namespace {
 

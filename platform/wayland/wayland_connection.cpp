@@ -12,7 +12,6 @@
 #include "platform/posix/posix_messages.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_state.h"
-#include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -117,8 +116,6 @@ void GlobalAdded(void*, wl_registry* registry, uint32_t name, const char* interf
     layer.layerShellVersion = std::min(version, kLayerShellVersion);
     layer.layerShell = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface,
                                                  version, kLayerShellVersion);
-  } else if (kind == wp_viewporter_interface.name) {
-    layer.viewporter = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
   } else if (kind == zxdg_output_manager_v1_interface.name) {
     layer.outputManager = Bind<zxdg_output_manager_v1>(
         registry, name, &zxdg_output_manager_v1_interface, version, kOutputManagerVersion);

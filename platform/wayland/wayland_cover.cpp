@@ -1,6 +1,8 @@
-// The covers: one black pixel in shared memory, stretched over the output by
-// the viewporter where the compositor offers it, else a black buffer of the
-// output's size.
+// The covers: a black buffer of the output's size in shared memory. A memory
+// file reads as zeros until written, so it costs no memory of the saver's.
+// (One black pixel stretched by the viewporter would do as much, but sway
+// 1.7's software renderer leaves the bottom rows of such a surface
+// undrawn: the desktop showed through there.)
 
 #include "platform/wayland/wayland_cover.h"
 
@@ -12,7 +14,6 @@
 
 #include "platform/wayland/wayland_shell_surface.h"
 #include "platform/wayland/wayland_state.h"
-#include "viewporter-client-protocol.h"
 
 namespace {
 
@@ -65,13 +66,10 @@ void Cover(WaylandOutput& output, bool layered) {
       SurfaceSideFrom(shell.configuredWidth, output.facts.modeWidth, output.facts.scale);
   const int height =
       SurfaceSideFrom(shell.configuredHeight, output.facts.modeHeight, output.facts.scale);
-  if (layer.viewporter != nullptr) {
-    cover->buffer = BlackBuffer(1, 1);
-    cover->viewport = wp_viewporter_get_viewport(layer.viewporter, shell.surface);
-    wp_viewport_set_destination(cover->viewport, width, height);
-  } else {
-    cover->buffer = BlackBuffer(width, height);
-  }
+  // At the output's scale, so that the compositor draws it pixel for pixel.
+  const int scale = output.facts.scale;
+  if (scale > 1) wl_surface_set_buffer_scale(shell.surface, scale);
+  cover->buffer = BlackBuffer(BufferSide(width, scale), BufferSide(height, scale));
   if (cover->buffer != nullptr) {
     wl_surface_attach(shell.surface, cover->buffer, 0, 0);
     wl_surface_damage(shell.surface, 0, 0, width, height);
@@ -95,7 +93,6 @@ void WaylandCoverOtherOutputs(const WaylandWindow& saver) {
 
 void WaylandRemoveCovers() {
   for (auto& cover : waylandLayer.covers) {
-    if (cover->viewport != nullptr) wp_viewport_destroy(cover->viewport);
     WaylandDestroyShellSurface(cover->shell);
     if (cover->buffer != nullptr) wl_buffer_destroy(cover->buffer);
   }

@@ -24,8 +24,6 @@ struct zwlr_layer_surface_v1;
 struct xdg_wm_base;
 struct xdg_surface;
 struct xdg_toplevel;
-struct wp_viewporter;
-struct wp_viewport;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
@@ -77,7 +75,6 @@ struct WaylandWindow {
 struct WaylandCover {
   WaylandShellSurface shell;
   wl_buffer* buffer = nullptr;
-  wp_viewport* viewport = nullptr;
   bool attached = false;
 };
 
@@ -90,7 +87,6 @@ struct WaylandState {
   xdg_wm_base* wmBase = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
   uint32_t layerShellVersion = 0;
-  wp_viewporter* viewporter = nullptr;
   zxdg_output_manager_v1* outputManager = nullptr;
   // Every global offered, "interface v<version>", for the diagnostics.
   std::vector<std::string> offered;
