@@ -559,9 +559,10 @@ void MaximumSize(const Box& box, int* width, int* height) {
 bool MakeSurface(Box& box, bool overSaver) {
   box.surface = wl_compositor_create_surface(box.compositor);
   wl_surface_add_listener(box.surface, &kSurfaceListener, &box);
-  // Over the saver's overlay surface a window would stay hidden: the box is
-  // an overlay surface too, made later and so stacked above it, and takes
-  // the keyboard from it while it shows.
+  // Over the saver's layer surface a window would stay hidden: the box is an
+  // overlay surface too and takes the keyboard while it shows. A compositor
+  // may stack a newer overlay surface under an older one (sway 1.7 does), so
+  // the window system moves the saver to the top layer while a box is open.
   if (overSaver && box.layerShell != nullptr) {
     box.layerSurface = zwlr_layer_shell_v1_get_layer_surface(
         box.layerShell, box.surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, kAppId);
