@@ -21,9 +21,10 @@ Cases (sway with two outputs unless named otherwise):
                        the saver none; SIGTERM ends it with 0 within 1 s
   background-sigint    the same mode ends with 0 on SIGINT,
   background-sighup    and on SIGHUP
-  configure            /c: the box with its text, dismissed by Return
-  error-box            GL_ATI_envmap_bumpmap hidden: the "Error" box,
-                       dismissed by Return
+  configure            /c: the box with its text (the picture of the box as
+                       the layer draws it offscreen), dismissed by Return
+  error-box            GL_ATI_envmap_bumpmap hidden: the "Error" box with
+                       its text over the saver, dismissed by Return
   no-compositor        WAYLAND_DISPLAY names a missing socket, no DISPLAY:
                        one line on standard error, a nonzero exit
   choice-wayland       WAYLAND_DISPLAY and DISPLAY both set: Wayland
@@ -39,7 +40,7 @@ import sys
 import tempfile
 import time
 
-from PIL import ImageChops, ImageStat
+from PIL import Image, ImageChops, ImageStat
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wait_until import TimedOut, wait_until  # noqa: E402
@@ -402,23 +403,67 @@ def views(tree):
     return found
 
 
-def case_box(args, override, caption):
-    run = SwayRun(args, saver_args=("/c",) if override is None else ("/s",), outputs=1,
+MISSING_EXTENSIONS = ("This screensaver requires the following OpenGL extensions:\n\n"
+                      "GL_ARB_multitexture\n"
+                      "GL_ARB_texture_env_combine or GL_EXT_texture_env_combine\n"
+                      "GL_ATI_envmap_bumpmap\n\n"
+                      "Updating the drivers may solve the problem")
+
+
+def drawn_box(box_client, text, caption, over_saver):
+    """The box with that text and caption as the layer draws it offscreen
+    (the message box's own test client), at scale 1."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "box.png")
+        subprocess.run([box_client, "render", text.replace("\n", "\\n"), caption, "1", path]
+                       + (["over-saver"] if over_saver else []), check=True)
+        with Image.open(path) as image:
+            return image.convert("RGB")
+
+
+def differing_pixels(a, b):
+    if a.size != b.size:
+        return a.size[0] * a.size[1]
+    return ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > 8 else 0) \
+        .histogram()[255]
+
+
+def case_box(args, override, text, caption):
+    """The box on the screen is, pixel for pixel, the box with that text as
+    the layer draws it offscreen: /c's as a window of its own, the "Error"
+    box over the saver (black) in the middle of the output."""
+    over_saver = override is not None
+    reference = drawn_box(args.box_client, text, caption, over_saver)
+    run = SwayRun(args, saver_args=("/s",) if over_saver else ("/c",), outputs=1,
                   override=override)
     try:
-        box = run.saver.wait_for("a window of the saver's",
-                                 lambda: next((v for v in views(run.sway.tree())
-                                               if v["pid"] == run.saver.process.pid), None))
-        check((box.get("name") or "") == caption, "the box is titled %r" % box.get("name"))
-        rect = box["rect"]
-        area = (rect["x"], rect["y"], rect["x"] + rect["width"], rect["y"] + rect["height"])
+        w, h = MODE
+        bw, bh = reference.size
+        last = {"differing": None, "where": None}
 
-        def drawn():
-            # Text and a button: many colours, dark on light.
-            part = run.sway.picture("HEADLESS-1").crop(area)
-            colours = part.getcolors(1 << 20)
-            return colours is not None and len(colours) > 8
-        run.saver.wait_for("the box's text drawn on the screen", drawn)
+        def places():
+            if over_saver:
+                # Centred: the compositor rounds half a pixel either way.
+                x, y = (w - bw) // 2, (h - bh) // 2
+                return [(x + dx, y + dy) for dx in (0, 1) for dy in (0, 1)]
+            own = [v for v in views(run.sway.tree()) if v["pid"] == run.saver.process.pid]
+            last["where"] = "windows of the saver: %s" % [(v.get("name"), v["rect"]) for v in own]
+            return [(v["rect"]["x"] + v["window_rect"]["x"], v["rect"]["y"] + v["window_rect"]["y"])
+                    for v in own]
+
+        def shown():
+            picture = run.sway.picture("HEADLESS-1")
+            found = places()
+            if not found:
+                return False
+            last["differing"] = min(differing_pixels(picture.crop((x, y, x + bw, y + bh)),
+                                                     reference) for x, y in found)
+            if over_saver and brightest(picture.crop((0, 0, 40, 40))) > 4:
+                last["where"] = "the saver's black is not around it"
+                return False
+            return last["differing"] == 0
+        run.saver.wait_for("the box with its text", shown,
+                           lambda: "%s pixels differ; %s" % (last["differing"], last["where"]))
         run.sway.type_key("Return")
         code = run.saver.exit_code()
         check(code == 0, "exit code %d after Return" % code)
@@ -484,6 +529,7 @@ def main():
     parser.add_argument("--saver", required=True)
     parser.add_argument("--pointer", required=True)
     parser.add_argument("--window", required=True)
+    parser.add_argument("--box-client", required=True)
     parser.add_argument("--screenshot")
     args = parser.parse_args()
     cases = {
@@ -495,8 +541,9 @@ def main():
         "background": lambda: case_background(args),
         "background-sigint": lambda: case_background_signal(args, signal.SIGINT),
         "background-sighup": lambda: case_background_signal(args, signal.SIGHUP),
-        "configure": lambda: case_box(args, None, ""),
-        "error-box": lambda: case_box(args, "-GL_ATI_envmap_bumpmap", "Error"),
+        "configure": lambda: case_box(args, None, "No configuration available", ""),
+        "error-box": lambda: case_box(args, "-GL_ATI_envmap_bumpmap", MISSING_EXTENSIONS,
+                                      "Error"),
         "no-compositor": lambda: case_no_compositor(args),
         "choice-wayland": lambda: case_choice(args, False),
         "choice-x11": lambda: case_choice(args, True),
