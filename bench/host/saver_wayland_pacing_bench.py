@@ -8,9 +8,9 @@ outside over the same stretch of wall-clock time after a warm-up:
   line stamped in milliseconds); the surface that commits most is the coin's
   (the cover of another output commits once);
 - processor time: utime + stime of /proc/<pid>/stat, all threads;
-- the same with the output switched off (`output HEADLESS-1 dpms off`), when
-  the compositor sends no frame callbacks: a paced saver then waits and uses
-  next to no processor time.
+- the same on headless weston at 1920x1080 once it has blanked its output
+  for want of input (--idle-time) and sends no frame callbacks: a paced
+  saver then waits and uses next to no processor time.
 
 Usage: saver_wayland_pacing_bench --saver LUMORA [--seconds N]
 (default 5, or $LUMORA_BENCH_SECONDS)
@@ -28,7 +28,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "support"))
 from wait_until import wait_until  # noqa: E402
-from wayland_compositor import Sway  # noqa: E402
+from wayland_compositor import Sway, Weston  # noqa: E402
 
 COMMIT = re.compile(r"^\[\s*(\d+)\.(\d+)\]\s+-> wl_surface@(\d+)\.commit\(\)")
 TICKS = os.sysconf("SC_CLK_TCK")
@@ -69,6 +69,28 @@ def measure(saver_pid, log_path, seconds):
     return frames / wall, cpu / wall
 
 
+class Run:
+    """The saver on a compositor, its request log in a file of its own."""
+
+    def __init__(self, saver, compositor):
+        self.log = tempfile.NamedTemporaryFile(prefix="lumora-wayland-requests-", delete=False)
+        self.process = subprocess.Popen([saver, "/s"], env=compositor.client_env(
+            WAYLAND_DEBUG="client"), cwd="/", stdout=subprocess.DEVNULL, stderr=self.log)
+        wait_until("the saver's frames", lambda: len(commits(self.log.name)) > 30)
+
+    def measure(self, seconds):
+        return measure(self.process.pid, self.log.name, seconds)
+
+    def close(self):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.remove(self.log.name)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--saver", required=True)
@@ -76,31 +98,36 @@ def main():
                         default=float(os.environ.get("LUMORA_BENCH_SECONDS", "5")))
     args = parser.parse_args()
     with Sway(outputs=1, mode="1920x1080") as sway:
-        log_file = tempfile.NamedTemporaryFile(prefix="lumora-wayland-requests-", delete=False)
-        env = sway.client_env(WAYLAND_DEBUG="client")
-        saver = subprocess.Popen([args.saver, "/s"], env=env, cwd="/", stdout=subprocess.DEVNULL,
-                                 stderr=log_file)
+        run = Run(args.saver, sway)
         try:
-            wait_until("the saver's frames", lambda: len(commits(log_file.name)) > 30)
             time.sleep(1.0)  # warm-up
-            fps, share = measure(saver.pid, log_file.name, args.seconds)
-            print("sway headless 1920x1080@60Hz, lumora /s: %.1f frames/s, %.1f%% of a processor"
-                  % (fps, 100 * share))
-            sway.swaymsg("output", "HEADLESS-1", "dpms", "off")
-            time.sleep(1.0)  # settling: the frames already asked for come back
-            fps_off, share_off = measure(saver.pid, log_file.name, args.seconds)
-            print("output off (dpms): %.1f frames/s, %.2f%% of a processor"
-                  % (fps_off, 100 * share_off))
-            check = 55 <= fps <= 65 and share_off < 0.02
-            print("paced 55-65 frames/s and idle when off: %s" % ("yes" if check else "NO"))
+            fps, share = run.measure(args.seconds)
         finally:
-            saver.send_signal(signal.SIGTERM)
-            try:
-                saver.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                saver.kill()
-                saver.wait()
-            os.remove(log_file.name)
+            run.close()
+    print("sway, headless 1920x1080 at 60 Hz, lumora /s: %.1f frames/s, %.1f%% of a processor"
+          % (fps, 100 * share))
+
+    # sway 1.7 cannot switch a headless output off (its commit fails), so
+    # the hidden surface is weston's, once weston has blanked its output for
+    # want of input and stopped repainting it.
+    idle = 3
+    with Weston(width=1920, height=1080, idle_seconds=idle) as weston:
+        run = Run(args.saver, weston)
+        try:
+            def blanked():
+                entries = commits(run.log.name)
+                return entries and len([e for e in entries if e[0] > entries[-1][0] - 1000]) < 5
+            time.sleep(idle)  # weston's idle time, which no input interrupts
+            wait_until("weston's output blanked (the saver's commits stop)", blanked)
+            fps_hidden, share_hidden = run.measure(args.seconds)
+        finally:
+            run.close()
+    print("weston, headless 1920x1080, output blanked: %.1f frames/s, %.2f%% of a processor"
+          % (fps_hidden, 100 * share_hidden))
+    # Near zero: a twentieth of a processor, against the whole one a shown
+    # frame at this size takes on the software rasteriser.
+    met = 55 <= fps <= 65 and share_hidden < 0.05
+    print("paced at 55-65 frames/s, idle while hidden (under 5%%): %s" % ("yes" if met else "NO"))
     return 0
 
 

@@ -239,12 +239,13 @@ class _Held:
 
 class Weston(Compositor):
     """Headless weston 10 with one output of `width` x `height` and its
-    desktop shell (panel at the top)."""
+    desktop shell (panel at the top). With `idle_seconds` it blanks its
+    output after that long without input, and stops repainting it."""
 
     # The desktop shell's panel, across the top of the output.
     PANEL_HEIGHT = 32
 
-    def __init__(self, width=1024, height=768):
+    def __init__(self, width=1024, height=768, idle_seconds=0):
         super().__init__("lumora-weston-")
         self.width, self.height = width, height
         # A socket name of its own, never the caller's wayland-0.
@@ -256,7 +257,7 @@ class Weston(Compositor):
         env["HOME"] = self.runtime
         command = ["weston", "--backend=headless-backend.so", "--use-pixman",
                    "--socket=" + self.socket, "--width=%d" % width, "--height=%d" % height,
-                   "--idle-time=0", "--no-config", "--debug"]
+                   "--idle-time=%d" % idle_seconds, "--no-config", "--debug"]
         self._start(command, env)
         try:
             self._wait("weston's socket",
