@@ -5,7 +5,8 @@ that what it drives really happens, so a failing saver test points at the
 saver.
 
 Cases:
-  sway-outputs   two outputs of sway's grey, pictured one by one with grim
+  sway-outputs   two outputs of sway's grey, pictured one by one with grim,
+                 the pointer in the picture where the tests' pointer put it
   sway-input     the tests' window gets the virtual pointer's absolute and
                  relative motion and its clicks, and wtype's keys
   sway-egl       es2gears_wayland draws through Mesa's EGL on sway
@@ -16,6 +17,8 @@ import argparse
 import os
 import subprocess
 import sys
+
+from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wait_until import TimedOut, wait_until  # noqa: E402
@@ -43,6 +46,18 @@ def case_sway_outputs(args):
             check(picture.size == (800, 600), "%s pictured at %s" % (name, picture.size))
             grey = count_colour(picture, SWAY_DESKTOP)
             check(grey == 800 * 600, "%s: %d of its pixels are the desktop's grey" % (name, grey))
+        # The pointer shows in grim's pictures (sway draws it into the output
+        # on a headless backend): what the saver's tests see hidden is
+        # hidden indeed.
+        pointer = Pointer(args.pointer, sway)
+        try:
+            pointer.to("HEADLESS-2", 400, 300)
+            arrow = wait_until("the pointer in HEADLESS-2's picture", lambda: ImageChops.difference(
+                sway.picture("HEADLESS-2"), Image.new("RGB", (800, 600), SWAY_DESKTOP)).getbbox())
+            check(arrow[0] >= 395 and arrow[1] >= 295 and arrow[2] <= 440 and arrow[3] <= 340,
+                  "something other than the pointer drawn at %s" % (arrow,))
+        finally:
+            pointer.close()
         offered = dict(globals_of(args.pointer, sway))
         for needed in ("zwlr_layer_shell_v1", "zwlr_virtual_pointer_manager_v1",
                        "zwp_virtual_keyboard_manager_v1", "zwlr_screencopy_manager_v1"):
