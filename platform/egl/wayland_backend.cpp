@@ -47,7 +47,7 @@ void ChooseRasterizerThreads(const WaylandOutput& output) {
 bool UseWaylandBackend(const WaylandRunOptions& options, std::string* reason) {
   std::string ignored;
   if (reason == nullptr) reason = &ignored;
-  if (!WaylandConnect(options, reason)) return false;
+  if (!WaylandConnect(options.layer == WaylandLayer::kBackground, reason)) return false;
   WaylandState& layer = waylandLayer;
   std::vector<OutputFacts> facts;
   std::vector<WaylandOutput*> outputs;

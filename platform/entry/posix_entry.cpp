@@ -1,13 +1,18 @@
 // The process entry on POSIX hosts: reads the arguments of the Linux
-// screensaver daemons, then hands WinMain the command-line text Windows
-// would, and returns its result as the exit code.
+// screensaver daemons and the backend's, chooses the backend (X11 or
+// Wayland), then hands WinMain the command-line text Windows would, and
+// returns its result as the exit code.
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "platform/egl/wayland_backend.h"
+#include "platform/entry/backend_choice.h"
 #include "platform/glx/x11_backend.h"
 #include "platform/posix/posix_command_line.h"
 #include "platform/posix/posix_end_signals.h"
@@ -15,6 +20,7 @@
 #include "platform/posix/posix_saver_arguments.h"
 #include "platform/win32.h"
 #include "platform/window_core/window_core.h"
+#include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
 
 namespace {
@@ -26,7 +32,7 @@ constexpr int kShowNormal = 1;
 constexpr int kUsageExitCode = 2;
 
 constexpr int kBadHostExitCode = 1;
-// The screensaver had no display to show its window on.
+// The screensaver had no display or compositor to show its window on.
 constexpr int kNoDisplayExitCode = 1;
 
 // A write to a connection whose other end has gone, the X server's above
@@ -48,13 +54,78 @@ int RunWinMain(std::string arguments) {
 }
 
 int UsageError(const SaverArguments& arguments) {
-  if (arguments.text.find("window-id") != std::string::npos) {
-    PrintLayerMessage("%s needs a window id", arguments.text.c_str());
-  } else {
-    PrintLayerMessage("unknown option \"%s\"", arguments.text.c_str());
-  }
+  PrintLayerMessage("%s", arguments.problem.c_str());
   std::fputs(SaverUsageText(), stderr);
   return kUsageExitCode;
+}
+
+bool WaylandSocketInRuntimeDir() {
+  const char* folder = std::getenv("XDG_RUNTIME_DIR");
+  if (BlankOrMissing(folder)) return false;
+  struct stat found = {};
+  return stat((std::string(folder) + "/wayland-0").c_str(), &found) == 0;
+}
+
+BackendChoice ChooseBackendOfRun(const SaverArguments& arguments) {
+  BackendSituation situation;
+  switch (arguments.backend) {
+    case SaverBackend::kAny:
+      situation.request = BackendRequest::kAny;
+      break;
+    case SaverBackend::kX11:
+      situation.request = BackendRequest::kX11;
+      break;
+    case SaverBackend::kWayland:
+      situation.request = BackendRequest::kWayland;
+      break;
+  }
+  situation.embeddedArguments =
+      arguments.run == SaverRun::kInRoot || arguments.run == SaverRun::kInWindow;
+  situation.xscreensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
+  situation.waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  situation.display = std::getenv("DISPLAY");
+  situation.waylandSocketInRuntimeDir = WaylandSocketInRuntimeDir();
+  return ChooseBackend(situation);
+}
+
+// The Wayland backend, where this build has one (LUMORA_WAYLAND in
+// platform/CMakeLists.txt); false with the reason in one line otherwise.
+bool StartWayland(const SaverArguments& arguments, std::string* reason) {
+#if LUMORA_WAYLAND_BACKEND
+  WaylandRunOptions options;
+  options.output = arguments.output;
+  options.layer = arguments.layer == SaverLayer::kBackground ? WaylandLayer::kBackground
+                                                             : WaylandLayer::kOverlay;
+  return UseWaylandBackend(options, reason);
+#else
+  (void)arguments;
+  *reason = "this build of lumora has no Wayland backend";
+  return false;
+#endif
+}
+
+// Chooses the backend of the run; false, having said why in one line, when
+// the run has nothing to draw on. A compositor that cannot be used leaves
+// the run on X11 where $DISPLAY works, unless Wayland was asked for by name.
+bool ChooseAndStartBackend(const SaverArguments& arguments, bool* onWayland) {
+  *onWayland = false;
+  const BackendChoice choice = ChooseBackendOfRun(arguments);
+  if (choice.backend == Backend::kX11) {
+    UseX11Backend();
+    return true;
+  }
+  std::string reason;
+  if (StartWayland(arguments, &reason)) {
+    *onWayland = true;
+    return true;
+  }
+  if (!choice.waylandForced && X11DisplayOpens()) {
+    PrintLayerMessage("%s; falling back to X11 on \"%s\"", reason.c_str(), std::getenv("DISPLAY"));
+    UseX11Backend();
+    return true;
+  }
+  PrintLayerMessage("%s", reason.c_str());
+  return false;
 }
 
 // One line naming where the window id came from and its value.
@@ -102,7 +173,6 @@ bool ChooseHost(const SaverArguments& arguments) {
 int main(int argc, char** argv) {
   IgnoreBrokenPipes();
   const SaverArguments arguments = ReadSaverArguments(argc, argv);
-  UseX11Backend();
   switch (arguments.run) {
     case SaverRun::kHelp:
       std::fputs(SaverUsageText(), stdout);
@@ -114,16 +184,33 @@ int main(int argc, char** argv) {
       return UsageError(arguments);
     case SaverRun::kInRoot:
     case SaverRun::kInWindow:
+    case SaverRun::kWindows:
+      break;
+  }
+  bool onWayland = false;
+  if (!ChooseAndStartBackend(arguments, &onWayland)) return kNoDisplayExitCode;
+  switch (arguments.run) {
+    case SaverRun::kInRoot:
+    case SaverRun::kInWindow:
       if (!ChooseHost(arguments)) return kBadHostExitCode;
       InstallEndSignals();
       // The system runs exactly as under /s; the layer puts its window in
       // the host.
       return RunWinMain("/s");
-    case SaverRun::kWindows:
+    default:
       break;
   }
   InstallEndSignals();
-  const std::string commandLine = FormWindowsCommandLine(argc, argv);
+  // On the background layer the saver is drawn as in a host window: the
+  // system runs as under /s, and only the end signals end it.
+  if (onWayland && arguments.layer == SaverLayer::kBackground) return RunWinMain("/s");
+  // The backend's options are the layer's; WinMain sees the rest.
+  std::vector<const char*> windowsArgv = {argc > 0 ? argv[0] : ""};
+  for (const std::string& argument : arguments.windowsArguments) {
+    windowsArgv.push_back(argument.c_str());
+  }
+  const std::string commandLine =
+      FormWindowsCommandLine(static_cast<int>(windowsArgv.size()), windowsArgv.data());
   const int code = RunWinMain(SkipProgramName(commandLine.c_str()));
   // WinMain ends with 0 when its window cannot be made; without a display
   // nothing was shown, which a daemon starting the saver should learn.

@@ -34,39 +34,104 @@ const char* AttachedWindowId(const char* argument) {
   return nullptr;
 }
 
+// "--NAME=VALUE" for an option of ours, which has two dashes only: the text
+// after '=', or null.
+const char* AttachedValue(const char* argument, const char* longForm) {
+  const size_t length = std::strlen(longForm);
+  if (std::strncmp(argument, longForm, length) != 0 || argument[length] != '=') return nullptr;
+  return argument + length + 1;
+}
+
+SaverArguments UsageError(const char* argument, const std::string& problem) {
+  SaverArguments result;
+  result.run = SaverRun::kUsageError;
+  result.text = argument;
+  result.problem = problem;
+  return result;
+}
+
+std::string Quoted(const char* text) {
+  return std::string("\"") + text + "\"";
+}
+
+// Two options of the same run that exclude each other; the second is the one
+// at fault.
+SaverArguments Conflict(const char* first, const char* second) {
+  return UsageError(second, std::string(second) + " cannot be used with " + first);
+}
+
 }  // namespace
 
 SaverArguments ReadSaverArguments(int argc, const char* const* argv) {
   SaverArguments result;
   bool root = false;
   bool window = false;
+  // The options as the user wrote them, for the messages of a conflict.
+  const char* embeddedOption = nullptr;
+  const char* x11Option = nullptr;
+  const char* waylandOption = nullptr;
   for (int i = 1; i < argc && argv != nullptr; ++i) {
     const char* argument = argv[i] != nullptr ? argv[i] : "";
     const bool help = std::strcmp(argument, "--help") == 0;
     if (help || std::strcmp(argument, "--version") == 0) {
-      result.run = help ? SaverRun::kHelp : SaverRun::kVersion;
-      result.text.clear();
-      return result;
+      SaverArguments early;
+      early.run = help ? SaverRun::kHelp : SaverRun::kVersion;
+      return early;
     }
+    const bool hasNext = i + 1 < argc && argv[i + 1] != nullptr;
+    const char* attached = nullptr;
     if (Is(argument, "--root")) {
       root = true;
-    } else if (Is(argument, "--window-id")) {
-      if (i + 1 >= argc || argv[i + 1] == nullptr) {
-        result.run = SaverRun::kUsageError;
-        result.text = argument;
-        return result;
+      embeddedOption = embeddedOption != nullptr ? embeddedOption : argument;
+    } else if (Is(argument, "--window-id") || (attached = AttachedWindowId(argument)) != nullptr) {
+      if (attached == nullptr && !hasNext) {
+        return UsageError(argument, std::string(argument) + " needs a window id");
       }
       window = true;
-      result.text = argv[++i];
-    } else if (const char* attached = AttachedWindowId(argument)) {
-      window = true;
-      result.text = attached;
+      embeddedOption = embeddedOption != nullptr ? embeddedOption : argument;
+      result.text = attached != nullptr ? attached : argv[++i];
+    } else if (std::strcmp(argument, "--x11") == 0) {
+      result.backend = SaverBackend::kX11;
+      x11Option = argument;
+    } else if (std::strcmp(argument, "--wayland") == 0) {
+      result.backend = SaverBackend::kWayland;
+      waylandOption = waylandOption != nullptr ? waylandOption : argument;
+    } else if (std::strcmp(argument, "--output") == 0 ||
+               (attached = AttachedValue(argument, "--output")) != nullptr) {
+      if (attached == nullptr && !hasNext) {
+        return UsageError(argument, "--output needs the name of an output");
+      }
+      result.output = attached != nullptr ? attached : argv[++i];
+      if (result.output.empty())
+        return UsageError(argument, "--output needs the name of an output");
+      waylandOption = waylandOption != nullptr ? waylandOption : "--output";
+    } else if (std::strcmp(argument, "--layer") == 0 ||
+               (attached = AttachedValue(argument, "--layer")) != nullptr) {
+      if (attached == nullptr && !hasNext) {
+        return UsageError(argument, "--layer needs background or overlay");
+      }
+      const char* value = attached != nullptr ? attached : argv[++i];
+      if (std::strcmp(value, "background") == 0) {
+        result.layer = SaverLayer::kBackground;
+      } else if (std::strcmp(value, "overlay") == 0) {
+        result.layer = SaverLayer::kOverlay;
+      } else {
+        return UsageError(argument,
+                          "--layer " + Quoted(value) + " is neither background nor overlay");
+      }
+      waylandOption = waylandOption != nullptr ? waylandOption : "--layer";
     } else if (std::strncmp(argument, "--", 2) == 0) {
-      result.run = SaverRun::kUsageError;
-      result.text = argument;
-      return result;
+      return UsageError(argument, "unknown option " + Quoted(argument));
+    } else {
+      result.windowsArguments.push_back(argument);
     }
   }
+  if (x11Option != nullptr && waylandOption != nullptr) return Conflict(waylandOption, x11Option);
+  if (embeddedOption != nullptr && waylandOption != nullptr) {
+    return Conflict(embeddedOption, waylandOption);
+  }
+  // --layer and --output are Wayland's alone.
+  if (waylandOption != nullptr) result.backend = SaverBackend::kWayland;
   if (window) {
     result.run = SaverRun::kInWindow;
   } else {
@@ -107,7 +172,7 @@ bool BlankOrMissing(const char* text) {
 }
 
 const char* SaverUsageText() {
-  return "usage: lumora [/s | /c]\n"
+  return "usage: lumora [--x11 | --wayland] [--output NAME] [--layer LAYER] [/s | /c]\n"
          "       lumora --root\n"
          "       lumora --window-id ID\n"
          "       lumora --help\n"
@@ -119,18 +184,33 @@ const char* SaverUsageText() {
          "                   or decimal), else the virtual root window, else the root\n"
          "  --window-id ID   draw inside the X window ID (hex with 0x, or decimal);\n"
          "  -window-id ID    also --window-id=ID\n"
+         "  --x11            draw on the X display in $DISPLAY\n"
+         "  --wayland        draw on the Wayland compositor in $WAYLAND_DISPLAY, else\n"
+         "                   wayland-0 in $XDG_RUNTIME_DIR\n"
+         "  --output NAME    on Wayland, draw the coin on the output NAME (also\n"
+         "                   --output=NAME); every other output is covered\n"
+         "  --layer LAYER    on Wayland, overlay (the default: above everything, input\n"
+         "                   ends it) or background (under every window, taking no\n"
+         "                   input, as a wallpaper or under a locker); implies --wayland\n"
          "  --help           show this text\n"
          "  --version        show the version\n"
          "\n"
-         "Inside a host window input never ends the saver: SIGTERM, SIGINT or SIGHUP\n"
-         "do, as does the end of the host window. Other arguments keep their Windows\n"
-         "meaning: anything but the two switches exits at once.\n"
+         "Inside a host window, and on Wayland's background layer, input never ends\n"
+         "the saver: SIGTERM, SIGINT or SIGHUP do, as does the end of the host window\n"
+         "or of the surface. Other arguments keep their Windows meaning: anything but\n"
+         "the two switches exits at once.\n"
+         "\n"
+         "Without --x11 or --wayland, $WAYLAND_DISPLAY chooses Wayland, else $DISPLAY\n"
+         "X11, else a socket wayland-0 in $XDG_RUNTIME_DIR Wayland; --root, --window-id\n"
+         "and $XSCREENSAVER_WINDOW always draw on X11. A compositor that cannot be\n"
+         "used leaves the saver on X11 where $DISPLAY works, unless Wayland was asked\n"
+         "for by name.\n"
          "\n"
          "Full screen, the saver draws on the primary monitor and blanks every other\n"
          "monitor; input on any of them ends it.\n"
          "\n"
-         "Exit status: 0 when the saver ends, 1 without an X display to show it on or\n"
-         "with a host window that cannot be used, 2 on a usage error.\n";
+         "Exit status: 0 when the saver ends, 1 without a display or compositor to show\n"
+         "it on or with a host window that cannot be used, 2 on a usage error.\n";
 }
 
 const char* SaverVersionText() {

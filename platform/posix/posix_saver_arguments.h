@@ -3,11 +3,14 @@
 // The arguments a Linux screensaver daemon or locker passes, read before the
 // Windows command line is formed: --root and --window-id ask for a run inside
 // a window of the host program, --help for the usage text, --version for the
-// version. Anything else is left to WinMain, which gives it its Windows
-// meaning.
+// version; --x11 and --wayland choose the backend, --output and --layer say
+// how the saver is shown on Wayland. Anything else is left to WinMain, which
+// gives it its Windows meaning, so these may come with the Windows switches
+// (lumora --wayland /s).
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class SaverRun {
   // No argument of the daemons: WinMain gets the Windows command line.
@@ -20,21 +23,51 @@ enum class SaverRun {
   kHelp,
   // --version: "lumora <version>" on standard output.
   kVersion,
-  // An argument starting with "--" that is none of these, or --window-id
-  // without its value: the usage text on standard error.
+  // An argument starting with "--" that is none of these, an option without
+  // its value, a --layer that is neither background nor overlay, or options
+  // that exclude each other: the usage text on standard error.
   kUsageError,
+};
+
+// --x11 or --wayland; --layer asks for Wayland too.
+enum class SaverBackend {
+  kAny,
+  kX11,
+  kWayland,
+};
+
+// --layer: where on Wayland the saver is drawn.
+enum class SaverLayer {
+  // Not given: the overlay layer, as --layer overlay.
+  kDefault,
+  kOverlay,
+  // Under every window, taking no input; run as a run inside a host window
+  // is, with "/s".
+  kBackground,
 };
 
 struct SaverArguments {
   SaverRun run = SaverRun::kWindows;
   // kInWindow: the window id as given. kUsageError: the argument at fault.
   std::string text;
+  // kUsageError: the one line that says what is wrong.
+  std::string problem;
+  SaverBackend backend = SaverBackend::kAny;
+  // --output NAME: the Wayland output the coin is drawn on; empty when not
+  // given.
+  std::string output;
+  SaverLayer layer = SaverLayer::kDefault;
+  // The arguments that are none of these, in order: WinMain's, from which
+  // the Windows command line is formed.
+  std::vector<std::string> windowsArguments;
 };
 
-// Reads the arguments in order. The first --help, --version or unknown "--"
-// argument decides; otherwise --window-id wins over --root, and the last of several
-// window ids counts. In a run inside a host window, the remaining arguments
-// are ignored.
+// Reads the arguments in order. The first --help, --version, unknown "--"
+// argument or option without its value decides; otherwise --window-id wins
+// over --root, and the last of several window ids, outputs or layers counts.
+// --x11 goes with none of --wayland, --layer and --output; --wayland, --layer
+// and --output go with neither --root nor --window-id. In a run inside a
+// host window, the remaining arguments are ignored.
 SaverArguments ReadSaverArguments(int argc, const char* const* argv);
 
 enum class WindowIdReading {

@@ -16,8 +16,6 @@
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
-WaylandState waylandLayer;
-
 namespace {
 
 // The newest version of each interface the backend is written for.
@@ -164,11 +162,10 @@ bool WaylandBackgroundMode() {
   return waylandLayer.background;
 }
 
-bool WaylandConnect(const WaylandRunOptions& options, std::string* reason) {
+bool WaylandConnect(bool background, std::string* reason) {
   WaylandState& layer = waylandLayer;
   if (layer.display != nullptr) return true;
-  layer.options = options;
-  layer.background = options.layer == WaylandLayer::kBackground;
+  layer.background = background;
   layer.display = wl_display_connect(nullptr);
   if (layer.display == nullptr) {
     const char* name = std::getenv("WAYLAND_DISPLAY");

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "platform/egl/wayland_backend.h"
-
 struct wl_display;
 
 // The connection, or null when the backend is not connected.
@@ -16,11 +14,11 @@ struct wl_display* WaylandDisplay();
 // input, no boxes on screen.
 bool WaylandBackgroundMode();
 
-// Connects, binds the globals and learns every output (two round trips).
-// False with *reason set to one line when the compositor cannot be reached
-// or lacks wl_compositor, wl_shm, a shell, or the layer shell that
-// background mode needs.
-bool WaylandConnect(const WaylandRunOptions& options, std::string* reason);
+// Connects, binds the globals and learns every output (two round trips),
+// for a run on the background layer or not. False with *reason set to one
+// line when the compositor cannot be reached or lacks wl_compositor,
+// wl_shm, a shell, or the layer shell that background mode needs.
+bool WaylandConnect(bool background, std::string* reason);
 
 // Closes the connection and forgets what was bound on it.
 void WaylandDisconnect();

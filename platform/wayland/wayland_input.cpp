@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/wayland/wayland_state.h"
-#include "platform/wayland/wayland_window.h"
 #include "platform/window_core/window_core.h"
 
 namespace {
@@ -129,15 +128,18 @@ const wl_keyboard_listener kKeyboardListener = {KeyboardKeymap, KeyboardEnter,  
 
 // --- pointer --------------------------------------------------------------
 
+void PointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y);
+
 void PointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x,
                   wl_fixed_t y) {
   WaylandState& layer = waylandLayer;
   layer.pointerSurface = surface;
   layer.pointerSerial = serial;
   layer.pointerInside = true;
-  layer.pointerX = wl_fixed_to_double(x);
-  layer.pointerY = wl_fixed_to_double(y);
   WaylandApplyCursor();
+  // Windows sends WM_MOUSEMOVE when the pointer comes over a window, moved
+  // or not; the move that brought it here is reported as the enter alone.
+  PointerMotion(nullptr, nullptr, 0, x, y);
 }
 
 void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/egl/wayland_backend.h"
 #include "platform/posix_win32_types.h"
 #include "platform/wayland/frame_pacing.h"
 #include "platform/wayland/output_choice.h"
@@ -92,7 +91,6 @@ struct WaylandState {
   std::vector<std::string> offered;
 
   std::vector<std::unique_ptr<WaylandOutput>> outputs;
-  WaylandRunOptions options;
   bool background = false;
   // The output the coin is drawn on (--output), chosen at the start.
   WaylandOutput* coinOutput = nullptr;
@@ -122,3 +120,9 @@ struct WaylandState {
 };
 
 extern WaylandState waylandLayer;
+
+// The backend's record of a window, of the window whose surface this is,
+// and of the saver window; null when there is none.
+WaylandWindow* WaylandFindWindow(HWND hwnd);
+WaylandWindow* WaylandFindWindowOfSurface(wl_surface* surface);
+WaylandWindow* WaylandSaverWindow();

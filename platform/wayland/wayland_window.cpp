@@ -74,25 +74,6 @@ const wl_callback_listener kFrameListener = {FrameDone};
 
 }  // namespace
 
-WaylandWindow* WaylandFindWindow(HWND hwnd) {
-  const auto found = waylandLayer.windows.find(reinterpret_cast<uintptr_t>(hwnd));
-  return found != waylandLayer.windows.end() ? &found->second : nullptr;
-}
-
-WaylandWindow* WaylandFindWindowOfSurface(wl_surface* surface) {
-  for (auto& entry : waylandLayer.windows) {
-    if (entry.second.shell.surface == surface) return &entry.second;
-  }
-  return nullptr;
-}
-
-WaylandWindow* WaylandSaverWindow() {
-  for (auto& entry : waylandLayer.windows) {
-    if (entry.second.saver) return &entry.second;
-  }
-  return nullptr;
-}
-
 int WaylandBufferWidth(const WaylandWindow& window) {
   return BufferSide(window.surfaceWidth, window.scale);
 }

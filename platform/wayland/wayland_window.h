@@ -16,12 +16,6 @@ void WaylandShowWindow(WindowRecord& record);
 void WaylandHideWindow(WindowRecord& record);
 void WaylandDestroyWindow(WindowRecord& record);
 
-// The backend's record of a window, of the window whose surface this is,
-// and of the saver window; null when there is none.
-WaylandWindow* WaylandFindWindow(HWND hwnd);
-WaylandWindow* WaylandFindWindowOfSurface(wl_surface* surface);
-WaylandWindow* WaylandSaverWindow();
-
 // The window's buffer size in physical pixels, as the last configure gives it.
 int WaylandBufferWidth(const WaylandWindow& window);
 int WaylandBufferHeight(const WaylandWindow& window);

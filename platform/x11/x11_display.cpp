@@ -116,22 +116,34 @@ Display* OpenDisplayOfEnvironment() {
   return display;
 }
 
+// The layer's connection, set up for the run; null when it cannot be made.
+Display* OpenLayerDisplay() {
+  Display* display = OpenDisplayOfEnvironment();
+  x11Layer.display = display;
+  if (display == nullptr) return nullptr;
+  XSetErrorHandler(ReportOrTrapError);
+  XSetIOErrorHandler(ReportLostServer);
+  x11Layer.altMask = FindAltMask(display);
+  return display;
+}
+
 }  // namespace
 
 Display* X11Display() {
   if (x11Layer.display != nullptr || x11Layer.openTried) return x11Layer.display;
   x11Layer.openTried = true;
-  Display* display = OpenDisplayOfEnvironment();
-  x11Layer.display = display;
+  Display* display = OpenLayerDisplay();
   if (display == nullptr) {
     const char* name = std::getenv("DISPLAY");
     PrintLayerMessage("cannot open the X display \"%s\"", name != nullptr ? name : "");
-    return nullptr;
   }
-  XSetErrorHandler(ReportOrTrapError);
-  XSetIOErrorHandler(ReportLostServer);
-  x11Layer.altMask = FindAltMask(display);
   return display;
+}
+
+bool X11DisplayOpens() {
+  if (x11Layer.display != nullptr) return true;
+  if (x11Layer.openTried) return false;
+  return OpenLayerDisplay() != nullptr;
 }
 
 Display* X11OpenedDisplay() {

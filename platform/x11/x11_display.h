@@ -14,6 +14,10 @@
 Display* X11Display();
 // The display if it has been opened already, without trying to open it.
 Display* X11OpenedDisplay();
+// Whether the display named by $DISPLAY can be opened: opens it as
+// X11Display does, but says nothing when it cannot (a later X11Display
+// tries again, and says why).
+bool X11DisplayOpens();
 
 // The primary monitor (see X11Monitor and x11_monitors.h): the RandR 1.5
 // monitor marked primary, else the first; without those, the primary

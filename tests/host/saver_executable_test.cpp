@@ -16,6 +16,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/saver_window.h"
@@ -267,6 +268,26 @@ INSTANTIATE_TEST_SUITE_P(Switches, ConfigureSwitchTest,
                                          ConfigureCase{"-C", "click"}, ConfigureCase{"c", "space"},
                                          ConfigureCase{"/C", "Escape"}));
 
+// The backend's options are the layer's: WinMain sees the switch alone.
+TEST_F(SaverExecutableTest, BackendOptionsLeaveTheSwitchToWinMain) {
+  pid = Spawn({kSaver, "--x11", "/c"});
+  unsigned long box = 0;
+  ASSERT_TRUE(WaitForBox(&box));
+  bool exists = false;
+  EXPECT_EQ(x.TextProperty(box, "_LUMORA_MESSAGE_TEXT", &exists), "No configuration available");
+  const XTestClient::Geometry where = x.RootGeometry(box);
+  size_t colours = 0;
+  ASSERT_TRUE(WaitUntil(
+      "the box's text and button",
+      [&] {
+        colours = x.ColourCount(box, 0, 0, where.width, where.height);
+        return colours > 2;
+      },
+      [&] { return std::to_string(colours) + " colours"; }));
+  Xdotool({"key", "Return"});
+  EXPECT_EQ(WaitForExit(pid), 0);
+}
+
 class OtherCommandLineTest : public SaverExecutableTest,
                              public testing::WithParamInterface<std::vector<std::string>> {};
 
@@ -409,7 +430,11 @@ std::string ReadWhole(int descriptor) {
   return text;
 }
 
-Ran RunCapturing(const std::vector<std::string>& arguments, const char* display) {
+// Variables set in the saver's environment beside DISPLAY.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+Ran RunCapturing(const std::vector<std::string>& arguments, const char* display,
+                 const Environment& environment = {}) {
   char outputPath[] = "/tmp/lumora-stdout-XXXXXX";
   char errorPath[] = "/tmp/lumora-stderr-XXXXXX";
   const int outputFile = mkstemp(outputPath);
@@ -427,6 +452,9 @@ Ran RunCapturing(const std::vector<std::string>& arguments, const char* display)
       unsetenv("DISPLAY");
     } else if (display != nullptr) {
       setenv("DISPLAY", display, 1);
+    }
+    for (const auto& variable : environment) {
+      setenv(variable.first.c_str(), variable.second.c_str(), 1);
     }
     dup2(outputFile, 1);
     dup2(errorFile, 2);
@@ -498,6 +526,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "lumora: unknown option \"--bogus\"\n",
                    true},
+        OutputCase{"LayerThatIsNone",
+                   {"--layer", "top", "/s"},
+                   nullptr,
+                   2,
+                   "",
+                   "lumora: --layer \"top\" is neither background nor overlay\n",
+                   true},
+        OutputCase{"X11BesideWayland",
+                   {"--wayland", "--x11", "/s"},
+                   nullptr,
+                   2,
+                   "",
+                   "lumora: --x11 cannot be used with --wayland\n",
+                   true},
         OutputCase{"WindowIdWithoutValue",
                    {"--window-id"},
                    nullptr,
@@ -520,6 +562,59 @@ INSTANTIATE_TEST_SUITE_P(
                    "lumora: --window-id \"0x1fffffff\" names no window\n",
                    false}),
     [](const testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+// A compositor that cannot be reached: the saver falls back to X11 where
+// $DISPLAY works, saying so in one line, unless Wayland was asked for by
+// name; then, as without any display, one line and exit code 1.
+class UnreachableCompositorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/lumora-runtime-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    runtimeFolder_ = folder;
+  }
+  void TearDown() override { rmdir(runtimeFolder_.c_str()); }
+
+  // No compositor's socket is in the private runtime folder.
+  Environment NoCompositor() const {
+    return {{"XDG_RUNTIME_DIR", runtimeFolder_}, {"WAYLAND_DISPLAY", "wayland-absent"}};
+  }
+
+  std::string runtimeFolder_;
+};
+
+// Exactly one line, one of the layer's.
+testing::AssertionResult OneLayerLine(const std::string& errors) {
+  if (errors.rfind("lumora: ", 0) == 0 && errors.find('\n') == errors.size() - 1) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "standard error: \"" << errors << "\"";
+}
+
+TEST_F(UnreachableCompositorTest, FallsBackToAWorkingDisplaySayingSo) {
+  // The preview switch needs no window, so the run ends at once on X11.
+  const Ran ran = RunCapturing({"/p", "1234"}, nullptr, NoCompositor());
+  EXPECT_EQ(ran.exitCode, 0);
+  EXPECT_TRUE(OneLayerLine(ran.errors));
+  EXPECT_NE(ran.errors.find("falling back to X11"), std::string::npos) << ran.errors;
+}
+
+TEST_F(UnreachableCompositorTest, AskedForByNameItEndsWithOneLine) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--wayland", "/s"},
+        std::vector<std::string>{"--layer", "background"}}) {
+    const Ran ran = RunCapturing(arguments, nullptr, NoCompositor());
+    EXPECT_EQ(ran.exitCode, 1) << arguments[0];
+    EXPECT_TRUE(OneLayerLine(ran.errors)) << arguments[0];
+    EXPECT_EQ(ran.errors.find("falling back"), std::string::npos) << ran.errors;
+  }
+}
+
+TEST_F(UnreachableCompositorTest, WithoutADisplayItEndsWithOneLine) {
+  const Ran ran = RunCapturing({"/s"}, kUnset, NoCompositor());
+  EXPECT_EQ(ran.exitCode, 1);
+  EXPECT_TRUE(OneLayerLine(ran.errors));
+}
 
 // An X server without GLX gives no pixel format and no context: the saver
 // draws nothing, and its extension queries find no extensions, so it shows

@@ -81,7 +81,144 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"/s", "--roots"}, SaverRun::kUsageError, "--roots"},
         // A window id without its value.
         ArgumentsCase{{"--window-id"}, SaverRun::kUsageError, "--window-id"},
-        ArgumentsCase{{"--root", "-window-id"}, SaverRun::kUsageError, "-window-id"}));
+        ArgumentsCase{{"--root", "-window-id"}, SaverRun::kUsageError, "-window-id"},
+        // The backend's options go with the Windows switches.
+        ArgumentsCase{{"--wayland", "/s"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"/c", "--x11"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"--x11", "--root"}, SaverRun::kInRoot, ""},
+        ArgumentsCase{{"--x11", "--window-id", "7"}, SaverRun::kInWindow, "7"},
+        // An option without its value, or with a value it cannot take.
+        ArgumentsCase{{"--output"}, SaverRun::kUsageError, "--output"},
+        ArgumentsCase{{"--output="}, SaverRun::kUsageError, "--output="},
+        ArgumentsCase{{"--layer"}, SaverRun::kUsageError, "--layer"},
+        ArgumentsCase{{"--layer", "Background"}, SaverRun::kUsageError, "--layer"},
+        ArgumentsCase{{"--layer=top"}, SaverRun::kUsageError, "--layer=top"},
+        // Ours have two dashes only; with one they are WinMain's.
+        ArgumentsCase{{"-wayland"}, SaverRun::kWindows, ""},
+        ArgumentsCase{{"--Wayland"}, SaverRun::kUsageError, "--Wayland"},
+        // Options that exclude each other: the later one is at fault.
+        ArgumentsCase{{"--x11", "--wayland"}, SaverRun::kUsageError, "--x11"},
+        ArgumentsCase{{"--layer", "overlay", "--x11"}, SaverRun::kUsageError, "--x11"},
+        ArgumentsCase{{"--output", "DP-1", "--x11"}, SaverRun::kUsageError, "--x11"},
+        ArgumentsCase{{"--root", "--wayland"}, SaverRun::kUsageError, "--wayland"},
+        ArgumentsCase{
+            {"--layer=background", "-window-id", "7"}, SaverRun::kUsageError, "--layer"}));
+
+// What the backend's options ask for, the message of a usage error, and the
+// arguments left to WinMain.
+struct BackendOptionsCase {
+  std::vector<const char*> arguments;  // after the program name
+  SaverBackend backend;
+  const char* output;
+  SaverLayer layer;
+  std::vector<std::string> windowsArguments;
+  const char* problem;
+};
+
+void PrintTo(const BackendOptionsCase& c, std::ostream* out) {
+  for (const char* argument : c.arguments) {
+    PrintQuoted(argument, out);
+    *out << ' ';
+  }
+}
+
+class BackendOptionsTest : public testing::TestWithParam<BackendOptionsCase> {};
+
+TEST_P(BackendOptionsTest, AreReadAndLeftOutOfTheWindowsArguments) {
+  std::vector<const char*> argv = {"lumora"};
+  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const SaverArguments read = ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(read.problem, GetParam().problem);
+  if (read.run == SaverRun::kUsageError) return;
+  EXPECT_EQ(read.backend, GetParam().backend);
+  EXPECT_EQ(read.output, GetParam().output);
+  EXPECT_EQ(read.layer, GetParam().layer);
+  EXPECT_EQ(read.windowsArguments, GetParam().windowsArguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BackendOptionsTest,
+    testing::Values(
+        BackendOptionsCase{{"/s"}, SaverBackend::kAny, "", SaverLayer::kDefault, {"/s"}, ""},
+        BackendOptionsCase{
+            {"/p", "1234"}, SaverBackend::kAny, "", SaverLayer::kDefault, {"/p", "1234"}, ""},
+        BackendOptionsCase{
+            {"--wayland", "/s"}, SaverBackend::kWayland, "", SaverLayer::kDefault, {"/s"}, ""},
+        BackendOptionsCase{
+            {"/s", "--x11"}, SaverBackend::kX11, "", SaverLayer::kDefault, {"/s"}, ""},
+        // --output and --layer are Wayland's, so they ask for it.
+        BackendOptionsCase{{"--output", "HDMI-A-1", "/s"},
+                           SaverBackend::kWayland,
+                           "HDMI-A-1",
+                           SaverLayer::kDefault,
+                           {"/s"},
+                           ""},
+        BackendOptionsCase{{"--output=DP-2", "--output", "DP-3"},
+                           SaverBackend::kWayland,
+                           "DP-3",
+                           SaverLayer::kDefault,
+                           {},
+                           ""},
+        BackendOptionsCase{
+            {"--layer", "background"}, SaverBackend::kWayland, "", SaverLayer::kBackground, {}, ""},
+        BackendOptionsCase{{"/s", "--layer=overlay", "--wayland"},
+                           SaverBackend::kWayland,
+                           "",
+                           SaverLayer::kOverlay,
+                           {"/s"},
+                           ""},
+        // The value is taken as it is, a dash or a switch included.
+        BackendOptionsCase{
+            {"--output", "/s"}, SaverBackend::kWayland, "/s", SaverLayer::kDefault, {}, ""},
+        // Each error says what is wrong in one line.
+        BackendOptionsCase{{"--bogus"},
+                           SaverBackend::kAny,
+                           "",
+                           SaverLayer::kDefault,
+                           {},
+                           "unknown option \"--bogus\""},
+        BackendOptionsCase{{"-window-id"},
+                           SaverBackend::kAny,
+                           "",
+                           SaverLayer::kDefault,
+                           {},
+                           "-window-id needs a window id"},
+        BackendOptionsCase{{"--output"},
+                           SaverBackend::kAny,
+                           "",
+                           SaverLayer::kDefault,
+                           {},
+                           "--output needs the name of an output"},
+        BackendOptionsCase{{"--layer"},
+                           SaverBackend::kAny,
+                           "",
+                           SaverLayer::kDefault,
+                           {},
+                           "--layer needs background or overlay"},
+        BackendOptionsCase{{"--layer", "top"},
+                           SaverBackend::kAny,
+                           "",
+                           SaverLayer::kDefault,
+                           {},
+                           "--layer \"top\" is neither background nor overlay"},
+        BackendOptionsCase{{"--wayland", "--x11"},
+                           SaverBackend::kAny,
+                           "",
+                           SaverLayer::kDefault,
+                           {},
+                           "--x11 cannot be used with --wayland"},
+        BackendOptionsCase{{"--layer", "overlay", "--x11"},
+                           SaverBackend::kAny,
+                           "",
+                           SaverLayer::kDefault,
+                           {},
+                           "--x11 cannot be used with --layer"},
+        BackendOptionsCase{{"-root", "--output", "DP-1"},
+                           SaverBackend::kAny,
+                           "",
+                           SaverLayer::kDefault,
+                           {},
+                           "--output cannot be used with -root"}));
 
 TEST(ReadSaverArgumentsEdgeTest, TakesMissingArgumentsAsEmpty) {
   EXPECT_EQ(ReadSaverArguments(0, nullptr).run, SaverRun::kWindows);
