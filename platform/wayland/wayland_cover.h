@@ -14,3 +14,7 @@ void WaylandCoverOtherOutputs(const WaylandWindow& saver);
 
 // Takes every cover away.
 void WaylandRemoveCovers();
+
+// Moves every cover between the overlay and the top layer, with the saver
+// window while a message box shows over them.
+void WaylandMoveCoversToLayer(bool overlay);

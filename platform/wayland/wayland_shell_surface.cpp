@@ -170,3 +170,11 @@ void WaylandRefuseInput(wl_surface* surface) {
   wl_surface_set_input_region(surface, empty);
   wl_region_destroy(empty);
 }
+
+void WaylandMoveToLayer(WaylandShellSurface& shell, bool overlay) {
+  if (shell.layer == nullptr || waylandLayer.layerShellVersion < 2) return;
+  zwlr_layer_surface_v1_set_layer(
+      shell.layer, overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP);
+  wl_surface_commit(shell.surface);
+  wl_display_flush(waylandLayer.display);
+}

@@ -52,3 +52,7 @@ bool WaylandIsLayer(ShellRole role);
 // Gives the surface an empty input region: pointer and touch pass through
 // it to what lies beneath (background mode).
 void WaylandRefuseInput(wl_surface* surface);
+
+// Moves a layer surface between the overlay layer and the top layer (where
+// the compositor offers set_layer), committing at once.
+void WaylandMoveToLayer(WaylandShellSurface& shell, bool overlay);

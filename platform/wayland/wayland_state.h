@@ -65,6 +65,11 @@ struct WaylandWindow {
   int surfaceWidth = 0;
   int surfaceHeight = 0;
   bool saver = false;
+  // The class background, shown from ShowWindow until the first frame, as
+  // Win32 erases a window with its class brush (0xRRGGBB).
+  bool hasBackground = false;
+  uint32_t background = 0;
+  wl_buffer* backgroundBuffer = nullptr;
   // The frame callback of the last swap, until it is done.
   wl_callback* frame = nullptr;
   FramePacer pacer;

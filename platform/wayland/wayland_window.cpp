@@ -9,11 +9,14 @@
 #include <poll.h>
 #include <time.h>
 
+#include <cstdint>
+
 #include "platform/posix/posix_end_signals.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_cover.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_shell_surface.h"
+#include "platform/wayland/wayland_solid_buffer.h"
 #include "platform/window_core/window_core.h"
 
 namespace {
@@ -91,6 +94,8 @@ bool WaylandCreateWindow(WindowRecord& record, const WindowCreation& creation) {
   window.saver = IsSaverWindow(record, creation) && WaylandSaverWindow() == nullptr;
   window.shell.owner = record.hwnd;
   window.shell.reconfigured = Reconfigured;
+  window.hasBackground = creation.hasBackground;
+  window.background = static_cast<uint32_t>(creation.background & 0xffffff);
   window.shell.surface = wl_compositor_create_surface(layer.compositor);
   ShellRequest request;
   request.title = creation.title;
@@ -131,7 +136,19 @@ void WaylandShowWindow(WindowRecord& record) {
   // A surface unmapped by hide needs a configure before it maps again.
   if (!window->shell.configured && !window->shell.closed) WaylandRemap(window->shell);
   window = WaylandFindWindow(record.hwnd);
-  if (window != nullptr && window->saver) WaylandCoverOtherOutputs(*window);
+  if (window == nullptr) return;
+  // Until the first swap brings a frame, the surface shows its class
+  // background; a window with a frame already keeps it.
+  if (window->hasBackground && window->frame == nullptr && window->backgroundBuffer == nullptr) {
+    window->backgroundBuffer = WaylandSolidBuffer(WaylandBufferWidth(*window),
+                                                  WaylandBufferHeight(*window), window->background);
+    if (window->backgroundBuffer != nullptr) {
+      wl_surface_attach(window->shell.surface, window->backgroundBuffer, 0, 0);
+      wl_surface_damage_buffer(window->shell.surface, 0, 0, INT32_MAX, INT32_MAX);
+      wl_surface_commit(window->shell.surface);
+    }
+  }
+  if (window->saver) WaylandCoverOtherOutputs(*window);
   WaylandApplyCursor();
 }
 
@@ -150,6 +167,7 @@ void WaylandDestroyWindow(WindowRecord& record) {
   if (window->saver) WaylandRemoveCovers();
   if (window->frame != nullptr) wl_callback_destroy(window->frame);
   WaylandDestroyShellSurface(window->shell);
+  if (window->backgroundBuffer != nullptr) wl_buffer_destroy(window->backgroundBuffer);
   waylandLayer.windows.erase(reinterpret_cast<uintptr_t>(record.hwnd));
   if (waylandLayer.display != nullptr) wl_display_flush(waylandLayer.display);
 }

@@ -8,7 +8,10 @@
 #include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_messages.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_cover.h"
 #include "platform/wayland/wayland_input.h"
+#include "platform/wayland/wayland_message_box.h"
+#include "platform/wayland/wayland_shell_surface.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/wayland/wayland_window.h"
 #include "platform/win32.h"
@@ -63,12 +66,42 @@ int ScreenHeight() {
   return output != nullptr ? output->facts.modeHeight : 0;
 }
 
-// In background mode, or until the box of the Wayland desktop is there,
-// the box goes to standard error as in the embedded X11 mode.
-int MessageBox(HWND, const char* text, const char* caption, UINT) {
-  if (caption != nullptr && *caption != '\0') PrintLayerMessage("%s", caption);
-  PrintLayerMessage("%s", text != nullptr ? text : "");
-  return IDOK;
+// The box of the Wayland desktop (wayland_message_box.h); in background
+// mode, where nobody may be at the screen to dismiss it, the caption and the
+// text go to standard error, as in the embedded X11 mode. Over the saver the
+// box is an overlay surface of its own; sway 1.7 stacks a newer overlay
+// surface under an older one, so the saver and the covers step down to the
+// top layer while the box shows (still over every window): the compositor
+// may put the box on any output. The owner takes no input
+// meanwhile, as under Win32's modal box.
+int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
+  wl_display* display = WaylandDisplay();
+  if (display == nullptr || WaylandBackgroundMode()) {
+    if (caption != nullptr && *caption != '\0') PrintLayerMessage("%s", caption);
+    PrintLayerMessage("%s", text != nullptr ? text : "");
+    return IDOK;
+  }
+  WaylandWindow* saver = WaylandSaverWindow();
+  const WindowRecord* saverRecord = saver != nullptr ? FindWindowRecord(saver->hwnd) : nullptr;
+  const bool overSaver = saverRecord != nullptr && saverRecord->visible;
+  const HWND saverHandle = overSaver ? saver->hwnd : nullptr;
+  if (overSaver) {
+    WaylandMoveToLayer(saver->shell, false);
+    WaylandMoveCoversToLayer(false);
+  }
+  WindowRecord* ownerRecord = FindWindowRecord(owner);
+  const bool ownerWasDisabled = ownerRecord != nullptr && ownerRecord->disabled;
+  if (ownerRecord != nullptr) ownerRecord->disabled = true;
+
+  const int answer = WaylandMessageBox(display, text, caption, overSaver);
+
+  // Records may have gone while the box showed; they are looked up anew.
+  if (WindowRecord* stillOwner = FindWindowRecord(owner)) stillOwner->disabled = ownerWasDisabled;
+  if (WaylandWindow* stillSaver = WaylandFindWindow(saverHandle)) {
+    WaylandMoveToLayer(stillSaver->shell, true);
+    WaylandMoveCoversToLayer(true);
+  }
+  return answer;
 }
 
 const WindowSystem kWaylandWindowSystem = {

@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   WaylandMessageBox(display, text.c_str(), caption, overSaver);
   // The end request stays with the window core, as it does for the saver.
   std::printf("%s\n", EndRequested() ? "ended" : "dismissed");
+  RemoveSaverStandIn();
   wl_display_disconnect(display);
   return 0;
 }

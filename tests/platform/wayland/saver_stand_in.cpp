@@ -12,13 +12,19 @@
 namespace {
 
 struct StandIn {
+  wl_registry* registry = nullptr;
   wl_compositor* compositor = nullptr;
   wl_shm* shm = nullptr;
   zwlr_layer_shell_v1* shell = nullptr;
+  wl_surface* surface = nullptr;
+  zwlr_layer_surface_v1* layer = nullptr;
+  wl_buffer* buffer = nullptr;
   uint32_t width = 0;
   uint32_t height = 0;
   bool configured = false;
 };
+
+StandIn standIn;
 
 void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
   StandIn& standIn = *static_cast<StandIn*>(data);
@@ -61,15 +67,14 @@ const wl_callback_listener kFrameListener = {OnFrame};
 }  // namespace
 
 bool ShowSaverStandIn(wl_display* display) {
-  static StandIn standIn;
-  wl_registry* registry = wl_display_get_registry(display);
-  wl_registry_add_listener(registry, &kRegistryListener, &standIn);
+  standIn.registry = wl_display_get_registry(display);
+  wl_registry_add_listener(standIn.registry, &kRegistryListener, &standIn);
   wl_display_roundtrip(display);
   if (standIn.compositor == nullptr || standIn.shm == nullptr || standIn.shell == nullptr)
     return false;
 
-  wl_surface* surface = wl_compositor_create_surface(standIn.compositor);
-  zwlr_layer_surface_v1* layer = zwlr_layer_shell_v1_get_layer_surface(
+  wl_surface* surface = standIn.surface = wl_compositor_create_surface(standIn.compositor);
+  zwlr_layer_surface_v1* layer = standIn.layer = zwlr_layer_shell_v1_get_layer_surface(
       standIn.shell, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "saver-stand-in");
   zwlr_layer_surface_v1_add_listener(layer, &kLayerListener, &standIn);
   zwlr_layer_surface_v1_set_anchor(
@@ -89,7 +94,7 @@ bool ShowSaverStandIn(wl_display* display) {
   if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return false;
   wl_shm_pool* pool = wl_shm_create_pool(standIn.shm, fd, static_cast<int32_t>(size));
   close(fd);
-  wl_buffer* buffer = wl_shm_pool_create_buffer(
+  wl_buffer* buffer = standIn.buffer = wl_shm_pool_create_buffer(
       pool, 0, static_cast<int32_t>(standIn.width), static_cast<int32_t>(standIn.height),
       static_cast<int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
@@ -110,4 +115,16 @@ bool ShowSaverStandIn(wl_display* display) {
   wl_surface_commit(surface);
   wl_display_roundtrip(display);
   return true;
+}
+
+void RemoveSaverStandIn() {
+  if (standIn.buffer != nullptr) wl_buffer_destroy(standIn.buffer);
+  if (standIn.layer != nullptr) zwlr_layer_surface_v1_destroy(standIn.layer);
+  if (standIn.surface != nullptr) wl_surface_destroy(standIn.surface);
+  // Bound at version 2, before the shell had a destructor.
+  if (standIn.shell != nullptr) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(standIn.shell));
+  if (standIn.shm != nullptr) wl_shm_destroy(standIn.shm);
+  if (standIn.compositor != nullptr) wl_compositor_destroy(standIn.compositor);
+  if (standIn.registry != nullptr) wl_registry_destroy(standIn.registry);
+  standIn = StandIn();
 }

@@ -11,3 +11,6 @@ struct wl_display;
 // Shows it and waits until the compositor has mapped it; false when the
 // compositor lacks the layer shell.
 bool ShowSaverStandIn(wl_display* display);
+
+// Destroys what ShowSaverStandIn made, shown or not.
+void RemoveSaverStandIn();
