@@ -144,7 +144,8 @@ class SwayRun:
     """A sway of two outputs, the tests' pointer and a held keyboard, and the
     saver on it."""
 
-    def __init__(self, args, saver_args=("/s",), outputs=2, override=None):
+    def __init__(self, args, saver_args=("/s",), outputs=2, override=None,
+                 pointer_at=(MODE[0] // 2, MODE[1] // 2)):
         self.sway = Sway(outputs=outputs, mode="%dx%d" % MODE)
         self.pointer = None
         self.keyboard = None
@@ -153,7 +154,7 @@ class SwayRun:
             # Input devices exist before the saver starts, so that it has the
             # seat's pointer and keyboard from its first frame on.
             self.pointer = Pointer(args.pointer, self.sway)
-            self.pointer.to("HEADLESS-1", MODE[0] // 2, MODE[1] // 2)
+            self.pointer.to("HEADLESS-1", *pointer_at)
             self.keyboard = self.sway.hold_keyboard()
             self.saver = Saver(args.saver, self.sway, saver_args, override=override)
         except BaseException:
@@ -431,11 +432,13 @@ def differing_pixels(a, b):
 def case_box(args, override, text, caption):
     """The box on the screen is, pixel for pixel, the box with that text as
     the layer draws it offscreen: /c's as a window of its own, the "Error"
-    box over the saver (black) in the middle of the output."""
+    box over the saver in the middle of the output, the saver's surface
+    around it one colour (no frame drawn). The pointer waits in a corner,
+    away from the box."""
     over_saver = override is not None
     reference = drawn_box(args.box_client, text, caption, over_saver)
     run = SwayRun(args, saver_args=("/s",) if over_saver else ("/c",), outputs=1,
-                  override=override)
+                  override=override, pointer_at=(0, 0))
     try:
         w, h = MODE
         bw, bh = reference.size
@@ -458,8 +461,9 @@ def case_box(args, override, text, caption):
                 return False
             last["differing"] = min(differing_pixels(picture.crop((x, y, x + bw, y + bh)),
                                                      reference) for x, y in found)
-            if over_saver and brightest(picture.crop((0, 0, 40, 40))) > 4:
-                last["where"] = "the saver's black is not around it"
+            below = picture.crop((0, h - 60, w, h)).getcolors()
+            if over_saver and (below is None or len(below) != 1):
+                last["where"] = "below the box, the saver's surface is not one colour"
                 return False
             return last["differing"] == 0
         run.saver.wait_for("the box with its text", shown,
