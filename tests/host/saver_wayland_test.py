@@ -25,8 +25,9 @@ Cases (sway with two outputs unless named otherwise):
                        the layer draws it offscreen), dismissed by Return
   error-box            GL_ATI_envmap_bumpmap hidden: the "Error" box with
                        its text over the saver, dismissed by Return
-  no-compositor        WAYLAND_DISPLAY names a missing socket, no DISPLAY:
-                       one line on standard error, a nonzero exit
+  no-compositor        WAYLAND_DISPLAY names a missing socket, or is unset
+                       with no wayland-0; no DISPLAY: one line on standard
+                       error, a nonzero exit
   choice-wayland       WAYLAND_DISPLAY and DISPLAY both set: Wayland
                        (run under a private X server)
   choice-x11           the same with --x11: X11
@@ -476,21 +477,27 @@ def case_box(args, override, text, caption):
 
 
 def case_no_compositor(args):
-    runtime = tempfile.mkdtemp(prefix="lumora-no-compositor-")
-    try:
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        env["XDG_RUNTIME_DIR"] = runtime
-        env["WAYLAND_DISPLAY"] = "lumora-missing-socket"
-        result = subprocess.run([args.saver, "/s"], env=env, capture_output=True, text=True,
-                                timeout=30, cwd="/")
+    """Neither a compositor nor an X display: named by WAYLAND_DISPLAY but
+    missing, or not named and no wayland-0 in the runtime folder."""
+    for wayland_display in ("lumora-missing-socket", None):
+        runtime = tempfile.mkdtemp(prefix="lumora-no-compositor-")
+        try:
+            env = dict(os.environ)
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+            env["XDG_RUNTIME_DIR"] = runtime
+            if wayland_display is not None:
+                env["WAYLAND_DISPLAY"] = wayland_display
+            result = subprocess.run([args.saver, "/s"], env=env, capture_output=True, text=True,
+                                    timeout=30, cwd="/")
+        finally:
+            os.rmdir(runtime)
         lines = result.stderr.splitlines()
-        print("exit %d, standard error: %r" % (result.returncode, result.stderr))
+        print("WAYLAND_DISPLAY %s: exit %d, standard error %r" % (wayland_display,
+                                                               result.returncode, result.stderr))
         check(result.returncode != 0, "exit code 0 without a compositor")
         check(len(lines) == 1 and lines[0].startswith("lumora: "),
               "standard error is not one line of the saver's: %r" % result.stderr)
-    finally:
-        os.rmdir(runtime)
 
 
 def x_window_of(pid):
