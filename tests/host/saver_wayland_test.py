@@ -129,9 +129,12 @@ def coin_shown(picture):
     box = grey.point(lambda v: 255 if v > 12 else 0).getbbox()
     left, top, right, bottom = box
     # 75 degrees of view, the face 95 units away, radius 50: 0.686 of the
-    # height face-on; the coin turns slowly, so a later frame is a little less.
-    if not 0.5 <= (bottom - top) / h <= 0.75:
+    # height face-on. The picture may show a frame some seconds after the
+    # first, and the coin turns slowly: a little less, a little narrower.
+    if not 0.6 <= (bottom - top) / h <= 0.75:
         return "the coin is %.3f of the height (%s)" % ((bottom - top) / h, box)
+    if not 0.8 <= (right - left) / (bottom - top) <= 1.15:
+        return "the coin is not face-on: %s" % (box,)
     if abs((left + right) / 2 - w / 2) > 0.03 * w or abs((top + bottom) / 2 - h / 2) > 0.03 * h:
         return "the coin is off the middle: %s" % (box,)
     r = int(0.3 * h)
