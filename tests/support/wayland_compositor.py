@@ -226,7 +226,7 @@ class Sway(Compositor):
 
 
 class _Held:
-    """A helper process that runs until closed."""
+    """A process of the harness that runs until closed."""
 
     def __init__(self, process):
         self.process = process
