@@ -13,6 +13,8 @@ Cases (sway with two outputs unless named otherwise):
   sway-moves           seven moves over both outputs leave it running, the
                        eighth ends it with 0
   sway-output          --output HEADLESS-2: the coin there, HEADLESS-1 black
+  sway-hidpi           on an output of scale 2, the coin as sharp as on one of
+                       scale 1 with as many pixels
   weston-coin          weston (no layer shell): the coin over the whole
                        output, the shell's panel included; SIGTERM ends it
                        with 0
@@ -41,7 +43,7 @@ import sys
 import tempfile
 import time
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import Image, ImageChops, ImageFilter, ImageStat
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wait_until import TimedOut, wait_until  # noqa: E402
@@ -245,6 +247,8 @@ def case_sway_click(args):
     run = SwayRun(args)
     try:
         run.wait_for_coin_on("HEADLESS-1")
+        # One move, of the seven that pass, and the click on the other output.
+        run.pointer.to("HEADLESS-2", MODE[0] // 2, MODE[1] // 2)
         run.pointer.click()
         code = run.saver.exit_code()
         check(code == 0, "exit code %d after a click" % code)
@@ -280,6 +284,57 @@ def case_sway_output(args):
         check(code == 0, "exit code %d after a key" % code)
     finally:
         run.close()
+
+
+def edge_energy(picture):
+    """Mean edge strength across the coin's face: its fine relief."""
+    w, h = picture.size
+    r = int(0.3 * h)
+    face = picture.convert("L").crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
+    return ImageStat.Stat(face.filter(ImageFilter.FIND_EDGES)).mean[0]
+
+
+def uniform_blocks(picture):
+    """The share of the face's 2x2 blocks of pixels that are one grey: all of
+    them in a picture scaled up twice by repeating pixels, a third in the
+    coin drawn at full size."""
+    w, h = picture.size
+    r = int(0.3 * h)
+    face = picture.convert("L").crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
+    pixels = face.load()
+    blocks = uniform = 0
+    for y in range(0, face.size[1] - 1, 2):
+        for x in range(0, face.size[0] - 1, 2):
+            blocks += 1
+            uniform += pixels[x, y] == pixels[x + 1, y] == pixels[x, y + 1] == pixels[x + 1, y + 1]
+    return uniform / blocks
+
+
+def case_sway_hidpi(args):
+    """On an output of scale 2 the coin is drawn at the output's pixels: as
+    sharp as on an output of scale 1 with as many pixels, where a picture
+    drawn at half the size and scaled up by the compositor is either
+    smoothed (half the edge strength) or made of repeated pixels."""
+    sharpness = {}
+    for scale in (1, 2):
+        run = SwayRun(args, outputs=1)
+        try:
+            if scale != 1:
+                run.sway.swaymsg("output", "HEADLESS-1", "scale", str(scale))
+                wait_until("HEADLESS-1 at scale %d" % scale,
+                           lambda: run.sway.outputs()[0]["rect"]["width"] == MODE[0] // scale)
+            picture = run.wait_for_coin_on("HEADLESS-1")["HEADLESS-1"]
+            check(picture.size == MODE, "the picture of HEADLESS-1 is %s" % (picture.size,))
+            sharpness[scale] = edge_energy(picture)
+            if scale == 2:
+                blocky = uniform_blocks(picture)
+        finally:
+            run.close()
+    print("edge energy: %.2f at scale 1, %.2f at scale 2; %.2f of 2x2 blocks one grey"
+          % (sharpness[1], sharpness[2], blocky))
+    # Scaled up smoothly, the relief's edges lose half their strength.
+    check(sharpness[2] >= 0.8 * sharpness[1], "the coin is blurred at scale 2")
+    check(blocky < 0.7, "the coin is drawn at half the size and its pixels repeated")
 
 
 def case_weston_coin(args):
@@ -551,6 +606,7 @@ def main():
         "sway-click": lambda: case_sway_click(args),
         "sway-moves": lambda: case_sway_moves(args),
         "sway-output": lambda: case_sway_output(args),
+        "sway-hidpi": lambda: case_sway_hidpi(args),
         "weston-coin": lambda: case_weston_coin(args),
         "background": lambda: case_background(args),
         "background-sigint": lambda: case_background_signal(args, signal.SIGINT),
