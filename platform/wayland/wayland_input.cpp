@@ -137,9 +137,11 @@ void PointerEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_f
   layer.pointerSerial = serial;
   layer.pointerInside = true;
   WaylandApplyCursor();
-  // Windows sends WM_MOUSEMOVE when the pointer comes over a window, moved
-  // or not; the move that brought it here is reported as the enter alone.
-  PointerMotion(nullptr, nullptr, 0, x, y);
+  // The move that brings the pointer from one of the saver's surfaces to
+  // another is reported as the enter alone. The first enter comes when the
+  // surfaces appear under a pointer at rest, which X11 reports as no move.
+  if (layer.pointerEnteredBefore) PointerMotion(nullptr, nullptr, 0, x, y);
+  layer.pointerEnteredBefore = true;
 }
 
 void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface* surface) {

@@ -117,6 +117,7 @@ struct WaylandState {
   wl_surface* pointerSurface = nullptr;
   uint32_t pointerSerial = 0;
   bool pointerInside = false;
+  bool pointerEnteredBefore = false;
   double pointerX = 0;
   double pointerY = 0;
   WPARAM buttonsHeld = 0;

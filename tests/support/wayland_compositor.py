@@ -128,6 +128,9 @@ class Sway(Compositor):
         with open(config, "w") as f:
             # Nothing of the user's: no bar, no X server, no key bindings.
             f.write("xwayland disable\n")
+            # Windows fill their tiles exactly: no title bar, no border.
+            f.write("default_border none\n")
+            f.write("default_floating_border none\n")
             f.write("output * mode %s@60Hz\n" % mode)
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -203,12 +206,46 @@ class Sway(Compositor):
     def tree(self):
         return self.get("get_tree")
 
+    def keyboards(self):
+        return [i for i in self.get("get_inputs") if i.get("type") == "keyboard"]
+
+    def hold_keyboard(self):
+        """A virtual keyboard that stays until closed (wtype sleeping), so
+        that the seat has a keyboard before a client starts: a client takes
+        the seat's keyboard only once the seat says it has one, and the keys
+        of a keyboard that wtype makes for them alone may come before that."""
+        count = len(self.keyboards())
+        holder = _Held(subprocess.Popen(["wtype", "-s", "86400000"], env=self.client_env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        try:
+            self._wait("the held keyboard", lambda: len(self.keyboards()) > count)
+        except BaseException:
+            holder.close()
+            raise
+        return holder
+
+
+class _Held:
+    """A helper process that runs until closed."""
+
+    def __init__(self, process):
+        self.process = process
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
+
 
 class Weston(Compositor):
     """Headless weston 10 with one output of `width` x `height` and its
-    desktop shell (panel at the top)."""
+    desktop shell (panel at the top). With `idle_seconds` it blanks its
+    output after that long without input, and stops repainting it."""
 
-    def __init__(self, width=1024, height=768):
+    # The desktop shell's panel, across the top of the output.
+    PANEL_HEIGHT = 32
+
+    def __init__(self, width=1024, height=768, idle_seconds=0):
         super().__init__("lumora-weston-")
         self.width, self.height = width, height
         # A socket name of its own, never the caller's wayland-0.
@@ -220,7 +257,7 @@ class Weston(Compositor):
         env["HOME"] = self.runtime
         command = ["weston", "--backend=headless-backend.so", "--use-pixman",
                    "--socket=" + self.socket, "--width=%d" % width, "--height=%d" % height,
-                   "--idle-time=0", "--no-config", "--debug"]
+                   "--idle-time=%d" % idle_seconds, "--no-config", "--debug"]
         self._start(command, env)
         try:
             self._wait("weston's socket",

@@ -14,12 +14,21 @@
 // It prints "ready" once its devices exist. With --globals it prints the
 // compositor's globals ("interface version" a line) and ends.
 //
-// What keeps sway 1.7 (wlroots 0.15) standing, found by trying: every
-// request is followed by a frame, as a physical pointer's events are; the
-// extents of motion_absolute are never zero (the compositor divides by
-// them); the device names the seat it belongs to; and the manager is bound
-// at a version the compositor offers, so create_virtual_pointer_with_output
-// is sent only where version 2 is.
+// The virtual-pointer example program of the wlroots examples was seen to
+// crash sway 1.7. Tried again on headless sway 1.7 (wlroots 0.15), with
+// that program and with variants of this client: relative and absolute
+// motion (with zero and nonzero extents), buttons, axis events, each with
+// and without a frame after it, a null seat, a device mapped to an output or
+// not, the manager at version 1 and 2, a window under the pointer or none,
+// no output enabled: sway stayed up every time, so no single request is the
+// cause. This client keeps to what the protocol asks all the same: a frame
+// after every event, extents that are the output's size (never zero), the
+// seat bound and named, create_virtual_pointer_with_output only where the
+// manager is at version 2 (a version-1 manager answers it with a protocol
+// error). Its devices live as long as it does and are made before the
+// program under test starts, so that the seat has a pointer from the start:
+// a client asks for the seat's pointer only once told there is one, and the
+// events of a device made just for them may come before that.
 
 #include <stdio.h>
 #include <string.h>

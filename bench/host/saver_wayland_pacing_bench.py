@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""The saver paced by a Wayland compositor: the real executable, `lumora /s`,
+on a private headless sway with one 1920x1080 output at 60 Hz, measured from
+outside over the same stretch of wall-clock time after a warm-up:
+
+- frames: the saver's commits of its own surface, which its swaps make, as
+  the client library's request log tells them (WAYLAND_DEBUG=client, each
+  line stamped in milliseconds); the surface that commits most is the coin's
+  (the cover of another output commits once);
+- processor time: utime + stime of /proc/<pid>/stat, all threads;
+- the same on headless weston at 1920x1080 once it has blanked its output
+  for want of input (--idle-time) and sends no frame callbacks: a paced
+  saver then waits and uses next to no processor time.
+
+Usage: saver_wayland_pacing_bench --saver LUMORA [--seconds N]
+(default 5, or $LUMORA_BENCH_SECONDS)
+"""
+
+import argparse
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
+                                "support"))
+from wait_until import wait_until  # noqa: E402
+from wayland_compositor import Sway, Weston  # noqa: E402
+
+COMMIT = re.compile(r"^\[\s*(\d+)\.(\d+)\]\s+-> wl_surface@(\d+)\.commit\(\)")
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    # Fields 14 and 15 of the line: utime and stime, in clock ticks.
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def commits(log_path):
+    """(milliseconds, surface) of every commit logged so far."""
+    found = []
+    with open(log_path, errors="replace") as log:
+        for line in log:
+            match = COMMIT.match(line)
+            if match:
+                found.append((int(match.group(1)) + int(match.group(2)) / 1000.0,
+                              int(match.group(3))))
+    return found
+
+
+def measure(saver_pid, log_path, seconds):
+    """(frames a second, processor share) over the next `seconds`."""
+    before_cpu = cpu_seconds(saver_pid)
+    before_wall = time.monotonic()
+    before = len(commits(log_path))
+    time.sleep(seconds)  # the stretch measured, not a wait for anything
+    entries = commits(log_path)[before:]
+    wall = time.monotonic() - before_wall
+    cpu = cpu_seconds(saver_pid) - before_cpu
+    counts = {}
+    for _, surface in entries:
+        counts[surface] = counts.get(surface, 0) + 1
+    frames = max(counts.values()) if counts else 0
+    return frames / wall, cpu / wall
+
+
+class Run:
+    """The saver on a compositor, its request log in a file of its own."""
+
+    def __init__(self, saver, compositor):
+        self.log = tempfile.NamedTemporaryFile(prefix="lumora-wayland-requests-", delete=False)
+        self.process = subprocess.Popen([saver, "/s"], env=compositor.client_env(
+            WAYLAND_DEBUG="client"), cwd="/", stdout=subprocess.DEVNULL, stderr=self.log)
+        wait_until("the saver's frames", lambda: len(commits(self.log.name)) > 30)
+
+    def measure(self, seconds):
+        return measure(self.process.pid, self.log.name, seconds)
+
+    def close(self):
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        os.remove(self.log.name)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--saver", required=True)
+    parser.add_argument("--seconds", type=float,
+                        default=float(os.environ.get("LUMORA_BENCH_SECONDS", "5")))
+    args = parser.parse_args()
+    with Sway(outputs=1, mode="1920x1080") as sway:
+        run = Run(args.saver, sway)
+        try:
+            time.sleep(1.0)  # warm-up
+            fps, share = run.measure(args.seconds)
+        finally:
+            run.close()
+    print("sway, headless 1920x1080 at 60 Hz, lumora /s: %.1f frames/s, %.1f%% of a processor"
+          % (fps, 100 * share))
+
+    # sway 1.7 cannot switch a headless output off (its commit fails), so
+    # the hidden surface is weston's, once weston has blanked its output for
+    # want of input and stopped repainting it.
+    idle = 3
+    with Weston(width=1920, height=1080, idle_seconds=idle) as weston:
+        run = Run(args.saver, weston)
+        try:
+            def blanked():
+                entries = commits(run.log.name)
+                return entries and len([e for e in entries if e[0] > entries[-1][0] - 1000]) < 5
+            time.sleep(idle)  # weston's idle time, which no input interrupts
+            wait_until("weston's output blanked (the saver's commits stop)", blanked)
+            fps_hidden, share_hidden = run.measure(args.seconds)
+        finally:
+            run.close()
+    print("weston, headless 1920x1080, output blanked: %.1f frames/s, %.2f%% of a processor"
+          % (fps_hidden, 100 * share_hidden))
+    # Near zero: a twentieth of a processor, against the whole one a shown
+    # frame at this size takes on the software rasteriser.
+    met = 55 <= fps <= 65 and share_hidden < 0.05
+    print("paced at 55-65 frames/s, idle while hidden (under 5%%): %s" % ("yes" if met else "NO"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,572 @@
+#!/usr/bin/env python3
+"""The real saver on Wayland: each case starts a private headless compositor
+(tests/support/wayland_compositor.py), runs the executable beside its
+Velantrix folder against it, looks at the outputs with grim (sway) or
+weston's screenshooter, and drives it with wtype and the tests' own
+virtual pointer.
+
+Cases (sway with two outputs unless named otherwise):
+  sway-coin            the coin on HEADLESS-1, HEADLESS-2 black, no grey of
+                       the desktop anywhere, the pointer hidden over both;
+                       a key ends it with 0
+  sway-click           a click over the cover ends it with 0
+  sway-moves           seven moves over both outputs leave it running, the
+                       eighth ends it with 0
+  sway-output          --output HEADLESS-2: the coin there, HEADLESS-1 black
+  weston-coin          weston (no layer shell): the coin over the whole
+                       output, the shell's panel included; SIGTERM ends it
+                       with 0
+  background           --layer background under an ordinary window: drawn
+                       behind it, the window gets the pointer and the keys,
+                       the saver none; SIGTERM ends it with 0 within 1 s
+  background-sigint    the same mode ends with 0 on SIGINT,
+  background-sighup    and on SIGHUP
+  configure            /c: the box with its text (the picture of the box as
+                       the layer draws it offscreen), dismissed by Return
+  error-box            GL_ATI_envmap_bumpmap hidden: the "Error" box with
+                       its text over the saver, dismissed by Return
+  no-compositor        WAYLAND_DISPLAY names a missing socket, or is unset
+                       with no wayland-0; no DISPLAY: one line on standard
+                       error, a nonzero exit
+  choice-wayland       WAYLAND_DISPLAY and DISPLAY both set: Wayland
+                       (run under a private X server)
+  choice-x11           the same with --x11: X11
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from PIL import Image, ImageChops, ImageStat
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wait_until import TimedOut, wait_until  # noqa: E402
+from wayland_compositor import (SWAY_DESKTOP, CompositorError, Pointer, Sway,  # noqa: E402
+                                TestWindow, Weston, count_colour)
+
+OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
+MODE = (1024, 768)
+WINDOW = (0x20, 0x60, 0xc0)
+SMALL = (400, 300)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Saver:
+    """One run of the executable against a compositor, from another folder."""
+
+    def __init__(self, exe, compositor, args=("/s",), env=None, keep_display=False,
+                 override=None):
+        self.compositor = compositor
+        self.errors = tempfile.TemporaryFile(mode="w+")
+        if env is None:
+            env = compositor.client_env()
+            if keep_display and "DISPLAY" in os.environ:
+                env["DISPLAY"] = os.environ["DISPLAY"]
+        env.pop(OVERRIDE, None)
+        if override is not None:
+            env[OVERRIDE] = override
+        self.process = subprocess.Popen([exe] + list(args), cwd="/", env=env,
+                                        stdout=subprocess.DEVNULL, stderr=self.errors,
+                                        start_new_session=True)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def error_output(self):
+        self.errors.seek(0)
+        return self.errors.read()
+
+    def wait_for(self, what, predicate, seen=None):
+        """predicate()'s first true answer; fails if the saver ends first."""
+        def look():
+            if not self.running():
+                raise Failure("the saver ended (code %s) while waiting for %s; its errors: %s"
+                              % (self.process.returncode, what, self.error_output()))
+            return predicate()
+        try:
+            return wait_until(what, look, seen)
+        except TimedOut as timed_out:
+            raise Failure(str(timed_out))
+
+    def exit_code(self):
+        try:
+            return self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("the saver did not end; its errors: %s" % self.error_output())
+
+    def close(self):
+        if self.running():
+            os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+        self.errors.close()
+
+
+def brightest(picture):
+    return max(hi for _, hi in picture.getextrema())
+
+
+def coin_shown(picture):
+    """A frame with the coin, as the X11 tests judge one: the corners black,
+    the middle lit, the lit pixels a coin face-on in the middle, about two
+    thirds of the height, with the bump map's highlights. None, or why not."""
+    w, h = picture.size
+    grey = picture.convert("L")
+    corners = [grey.getpixel((x, y)) for x, y in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3))]
+    if max(corners) > 4 or grey.getpixel((w // 2, h // 2)) <= 16:
+        return "no frame: corners %s, middle %d" % (corners, grey.getpixel((w // 2, h // 2)))
+    box = grey.point(lambda v: 255 if v > 12 else 0).getbbox()
+    left, top, right, bottom = box
+    # 75 degrees of view, the face 95 units away, radius 50: 0.686 of the
+    # height face-on; the coin turns slowly, so a later frame is a little less.
+    if not 0.5 <= (bottom - top) / h <= 0.75:
+        return "the coin is %.3f of the height (%s)" % ((bottom - top) / h, box)
+    if abs((left + right) / 2 - w / 2) > 0.03 * w or abs((top + bottom) / 2 - h / 2) > 0.03 * h:
+        return "the coin is off the middle: %s" % (box,)
+    r = int(0.3 * h)
+    face = grey.crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
+    if ImageStat.Stat(face).stddev[0] <= 25:
+        return "the face has too little contrast for the bump map's highlights"
+    return None
+
+
+class SwayRun:
+    """A sway of two outputs, the tests' pointer and a held keyboard, and the
+    saver on it."""
+
+    def __init__(self, args, saver_args=("/s",), outputs=2, override=None,
+                 pointer_at=(MODE[0] // 2, MODE[1] // 2)):
+        self.sway = Sway(outputs=outputs, mode="%dx%d" % MODE)
+        self.pointer = None
+        self.keyboard = None
+        self.saver = None
+        try:
+            # Input devices exist before the saver starts, so that it has the
+            # seat's pointer and keyboard from its first frame on.
+            self.pointer = Pointer(args.pointer, self.sway)
+            self.pointer.to("HEADLESS-1", *pointer_at)
+            self.keyboard = self.sway.hold_keyboard()
+            self.saver = Saver(args.saver, self.sway, saver_args, override=override)
+        except BaseException:
+            self.close()
+            raise
+
+    def pictures(self):
+        return {name: self.sway.picture(name) for name in self.sway.output_names()}
+
+    def wait_for_coin_on(self, name):
+        """The pictures of every output once the coin is on `name` and every
+        other output is black."""
+        seen = ["nothing"]
+
+        def look():
+            pictures = self.pictures()
+            why = coin_shown(pictures[name])
+            if why is None:
+                others = [n for n in pictures if n != name and brightest(pictures[n]) > 4]
+                why = "%s not black" % others if others else None
+            seen[0] = why
+            return pictures if why is None else None
+        return self.saver.wait_for("the coin on %s, the other outputs black" % name, look,
+                                   lambda: seen[0])
+
+    def wait_for_new_frames(self, count=3):
+        """Returns once the saver has drawn `count` more frames (the coin
+        turns, so each shows a changed picture). It pumps its messages
+        before every frame, so by then it has taken every event the
+        compositor sent before this call."""
+        last = [self.sway.picture("HEADLESS-1")]
+        changes = [0]
+
+        def look():
+            picture = self.sway.picture("HEADLESS-1")
+            if ImageChops.difference(picture, last[0]).getbbox():
+                changes[0] += 1
+                last[0] = picture
+            return changes[0] >= count
+        self.saver.wait_for("%d more frames" % count, look, lambda: "%d" % changes[0])
+
+    def close(self):
+        for part in (self.saver, self.pointer, self.keyboard):
+            if part is not None:
+                part.close()
+        self.sway.stop()
+
+
+def no_desktop_visible(pictures):
+    for name, picture in pictures.items():
+        grey = count_colour(picture, SWAY_DESKTOP)
+        check(grey == 0, "%d pixels of the desktop's grey on %s" % (grey, name))
+
+
+def case_sway_coin(args):
+    run = SwayRun(args)
+    try:
+        pictures = run.wait_for_coin_on("HEADLESS-1")
+        if args.screenshot:
+            pictures["HEADLESS-1"].save(args.screenshot)
+        no_desktop_visible(pictures)
+        # The pointer hidden: over the cover's middle and over the coin
+        # output's black corner, where sway would draw its arrow into the
+        # picture, nothing but black. It moves there first: these are moves 1
+        # and 2 of the seven the saver lets pass.
+        w, h = MODE
+        run.pointer.to("HEADLESS-2", w // 2, h // 2)
+        run.pointer.to("HEADLESS-1", 40, 40)
+        run.wait_for_new_frames()
+        cover = run.sway.picture("HEADLESS-2")
+        check(brightest(cover) <= 4, "something shows over the cover: %s" % (cover.getbbox(),))
+        corner = run.sway.picture("HEADLESS-1").crop((0, 0, 120, 120))
+        check(brightest(corner) <= 4, "the pointer shows over the coin's output")
+        check(run.saver.running(), "the saver ended after two moves")
+
+        run.sway.type_key("space")
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after a key; errors: %s" % (code, run.saver.error_output()))
+    finally:
+        run.close()
+
+
+def case_sway_click(args):
+    run = SwayRun(args)
+    try:
+        run.wait_for_coin_on("HEADLESS-1")
+        run.pointer.click()
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after a click" % code)
+    finally:
+        run.close()
+
+
+def case_sway_moves(args):
+    run = SwayRun(args)
+    try:
+        run.wait_for_coin_on("HEADLESS-1")
+        w, h = MODE
+        for i in range(4):
+            run.pointer.move(5, 3)
+        for i in range(3):
+            run.pointer.to("HEADLESS-2", w // 2 + 10 * i, h // 2)
+        run.wait_for_new_frames()
+        check(run.saver.running(), "seven moves ended the saver (code %s)"
+              % run.saver.process.returncode)
+        run.pointer.to("HEADLESS-2", w // 2, h // 2 + 40)
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after the eighth move" % code)
+    finally:
+        run.close()
+
+
+def case_sway_output(args):
+    run = SwayRun(args, saver_args=("--output", "HEADLESS-2", "/s"))
+    try:
+        no_desktop_visible(run.wait_for_coin_on("HEADLESS-2"))
+        run.sway.type_key("Escape")
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after a key" % code)
+    finally:
+        run.close()
+
+
+def case_weston_coin(args):
+    weston = Weston(width=MODE[0], height=MODE[1])
+    saver = None
+    try:
+        saver = Saver(args.saver, weston)
+        seen = ["nothing"]
+
+        def look():
+            picture = weston.picture()
+            seen[0] = coin_shown(picture)
+            return picture if seen[0] is None else None
+        picture = saver.wait_for("the coin over weston's output", look, lambda: seen[0])
+        panel = picture.crop((0, 0, MODE[0], weston.PANEL_HEIGHT))
+        check(brightest(panel) <= 4, "the panel shows through: %s" % (panel.getbbox(),))
+        saver.process.send_signal(signal.SIGTERM)
+        code = saver.exit_code()
+        check(code == 0, "exit code %d after SIGTERM" % code)
+    finally:
+        if saver is not None:
+            saver.close()
+        weston.stop()
+
+
+class BackgroundRun:
+    """The saver on sway's background layer of one output, a small floating
+    window of the tests' own in the top left corner above it (SMALL, other
+    than the size the window asks for itself)."""
+
+    def __init__(self, args):
+        self.run = SwayRun(args, saver_args=("--layer", "background"), outputs=1)
+        self.window = None
+        try:
+            self.window = TestWindow(args.window, self.run.sway)
+            mark = self.window.mark()
+            self.run.sway.swaymsg('[app_id="lumora-test-window"]', "floating", "enable,",
+                                  "resize", "set", "%d" % SMALL[0], "%d," % SMALL[1], "move",
+                                  "position", "0", "0")
+            self.window.wait_for("its floating size",
+                                 lambda l: l == "configured %d %d" % SMALL, mark)
+        except BaseException:
+            self.close()
+            raise
+
+    def wait_for_drawing(self):
+        """The picture once the coin is drawn around the window."""
+        seen = ["nothing"]
+
+        def look():
+            picture = self.run.sway.picture("HEADLESS-1")
+            blue = count_colour(picture.crop((0, 0) + SMALL), WINDOW)
+            if blue != SMALL[0] * SMALL[1]:
+                seen[0] = "%d of the window's pixels show it" % blue
+                return None
+            # The window covers the top left corner the coin's check reads.
+            w, h = picture.size
+            grey = picture.convert("L")
+            corners = [grey.getpixel(p) for p in ((w - 3, 2), (2, h - 3), (w - 3, h - 3))]
+            middle = grey.getpixel((w // 2, h // 2))
+            seen[0] = "corners %s, middle %d" % (corners, middle)
+            return picture if max(corners) <= 4 and middle > 16 else None
+        return self.run.saver.wait_for("the coin under the window", look, lambda: seen[0])
+
+    def close(self):
+        if self.window is not None:
+            self.window.close()
+        self.run.close()
+
+
+def end_by_signal(saver, number):
+    """Sends the signal and returns the exit code and the seconds until the
+    process had ended, as its parent saw it (polled at most 50 ms apart)."""
+    start = time.monotonic()
+    saver.process.send_signal(number)
+    code = saver.exit_code()
+    return code, time.monotonic() - start
+
+
+def case_background(args):
+    background = BackgroundRun(args)
+    run, window = background.run, background.window
+    try:
+        background.wait_for_drawing()
+        # The pointer into the window, a click there, a key: all the window's.
+        mark = window.mark()
+        run.pointer.to("HEADLESS-1", 100, 100)
+        window.wait_for("the pointer", lambda l: l == "motion 100 100", mark)
+        run.pointer.move(5, 5)
+        run.pointer.click()
+        window.wait_for("the click", lambda l: l == "button 272 0", mark)
+        run.sway.type_key("space")
+        window.wait_for("the key", lambda l: l.startswith("key ") and l.endswith(" 0"), mark)
+        # Moves and a click over the saver's own surface reach no one.
+        for i in range(9):
+            run.pointer.to("HEADLESS-1", 600 + 10 * i, 500)
+        run.pointer.click()
+        run.wait_for_new_frames()
+        check(run.saver.running(), "input ended the background saver")
+        code, seconds = end_by_signal(run.saver, signal.SIGTERM)
+        print("ended %.3f s after SIGTERM" % seconds)
+        check(code == 0, "exit code %d after SIGTERM" % code)
+        check(seconds <= 1.0, "ended %.3f s after SIGTERM" % seconds)
+    finally:
+        background.close()
+
+
+def case_background_signal(args, number):
+    background = BackgroundRun(args)
+    try:
+        background.wait_for_drawing()
+        code, seconds = end_by_signal(background.run.saver, number)
+        print("ended %.3f s after signal %d" % (seconds, number))
+        check(code == 0, "exit code %d after signal %d" % (code, number))
+    finally:
+        background.close()
+
+
+def views(tree):
+    """Every window (xdg_toplevel) in sway's tree."""
+    found = []
+    for node in tree.get("nodes", []) + tree.get("floating_nodes", []):
+        if node.get("type") in ("con", "floating_con") and node.get("pid"):
+            found.append(node)
+        found.extend(views(node))
+    return found
+
+
+MISSING_EXTENSIONS = ("This screensaver requires the following OpenGL extensions:\n\n"
+                      "GL_ARB_multitexture\n"
+                      "GL_ARB_texture_env_combine or GL_EXT_texture_env_combine\n"
+                      "GL_ATI_envmap_bumpmap\n\n"
+                      "Updating the drivers may solve the problem")
+
+
+def drawn_box(box_client, text, caption, over_saver):
+    """The box with that text and caption as the layer draws it offscreen
+    (the message box's own test client), at scale 1."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "box.png")
+        subprocess.run([box_client, "render", text.replace("\n", "\\n"), caption, "1", path]
+                       + (["over-saver"] if over_saver else []), check=True)
+        with Image.open(path) as image:
+            return image.convert("RGB")
+
+
+def differing_pixels(a, b):
+    if a.size != b.size:
+        return a.size[0] * a.size[1]
+    return ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > 8 else 0) \
+        .histogram()[255]
+
+
+def case_box(args, override, text, caption):
+    """The box on the screen is, pixel for pixel, the box with that text as
+    the layer draws it offscreen: /c's as a window of its own, the "Error"
+    box over the saver in the middle of the output, the saver's surface
+    around it one colour (no frame drawn). The pointer waits in a corner,
+    away from the box."""
+    over_saver = override is not None
+    reference = drawn_box(args.box_client, text, caption, over_saver)
+    run = SwayRun(args, saver_args=("/s",) if over_saver else ("/c",), outputs=1,
+                  override=override, pointer_at=(0, 0))
+    try:
+        w, h = MODE
+        bw, bh = reference.size
+        last = {"differing": None, "where": None}
+
+        def places():
+            if over_saver:
+                # Centred: the compositor rounds half a pixel either way.
+                x, y = (w - bw) // 2, (h - bh) // 2
+                return [(x + dx, y + dy) for dx in (0, 1) for dy in (0, 1)]
+            own = [v for v in views(run.sway.tree()) if v["pid"] == run.saver.process.pid]
+            last["where"] = "windows of the saver: %s" % [(v.get("name"), v["rect"]) for v in own]
+            return [(v["rect"]["x"] + v["window_rect"]["x"], v["rect"]["y"] + v["window_rect"]["y"])
+                    for v in own]
+
+        def shown():
+            picture = run.sway.picture("HEADLESS-1")
+            found = places()
+            if not found:
+                return False
+            last["differing"] = min(differing_pixels(picture.crop((x, y, x + bw, y + bh)),
+                                                     reference) for x, y in found)
+            below = picture.crop((0, h - 60, w, h)).getcolors()
+            if over_saver and (below is None or len(below) != 1):
+                last["where"] = "below the box, the saver's surface is not one colour"
+                return False
+            return last["differing"] == 0
+        run.saver.wait_for("the box with its text", shown,
+                           lambda: "%s pixels differ; %s" % (last["differing"], last["where"]))
+        run.sway.type_key("Return")
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after Return" % code)
+    finally:
+        run.close()
+
+
+def case_no_compositor(args):
+    """Neither a compositor nor an X display: named by WAYLAND_DISPLAY but
+    missing, or not named and no wayland-0 in the runtime folder."""
+    for wayland_display in ("lumora-missing-socket", None):
+        runtime = tempfile.mkdtemp(prefix="lumora-no-compositor-")
+        try:
+            env = dict(os.environ)
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+            env["XDG_RUNTIME_DIR"] = runtime
+            if wayland_display is not None:
+                env["WAYLAND_DISPLAY"] = wayland_display
+            result = subprocess.run([args.saver, "/s"], env=env, capture_output=True, text=True,
+                                    timeout=30, cwd="/")
+        finally:
+            os.rmdir(runtime)
+        lines = result.stderr.splitlines()
+        print("WAYLAND_DISPLAY %s: exit %d, standard error %r" % (wayland_display,
+                                                               result.returncode, result.stderr))
+        check(result.returncode != 0, "exit code 0 without a compositor")
+        check(len(lines) == 1 and lines[0].startswith("lumora: "),
+              "standard error is not one line of the saver's: %r" % result.stderr)
+
+
+def x_window_of(pid):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                         capture_output=True, text=True).stdout.split()
+    return out[0] if out else None
+
+
+def case_choice(args, forced_x11):
+    check("DISPLAY" in os.environ, "run this case under a private X server")
+    sway = Sway(outputs=1, mode="%dx%d" % MODE)
+    saver = None
+    try:
+        saver_args = ("--x11", "/s") if forced_x11 else ("/s",)
+        saver = Saver(args.saver, sway, saver_args, keep_display=True)
+        if forced_x11:
+            saver.wait_for("the saver's X window", lambda: x_window_of(saver.process.pid))
+            grey = count_colour(sway.picture("HEADLESS-1"), SWAY_DESKTOP)
+            check(grey == MODE[0] * MODE[1], "something drawn on sway")
+        else:
+            seen = ["nothing"]
+
+            def look():
+                seen[0] = coin_shown(sway.picture("HEADLESS-1"))
+                return seen[0] is None
+            saver.wait_for("the coin on sway", look, lambda: seen[0])
+            check(x_window_of(saver.process.pid) is None, "the saver shows an X window too")
+        saver.process.send_signal(signal.SIGTERM)
+        code = saver.exit_code()
+        check(code == 0, "exit code %d after SIGTERM" % code)
+    finally:
+        if saver is not None:
+            saver.close()
+        sway.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--saver", required=True)
+    parser.add_argument("--pointer", required=True)
+    parser.add_argument("--window", required=True)
+    parser.add_argument("--box-client", required=True)
+    parser.add_argument("--screenshot")
+    args = parser.parse_args()
+    cases = {
+        "sway-coin": lambda: case_sway_coin(args),
+        "sway-click": lambda: case_sway_click(args),
+        "sway-moves": lambda: case_sway_moves(args),
+        "sway-output": lambda: case_sway_output(args),
+        "weston-coin": lambda: case_weston_coin(args),
+        "background": lambda: case_background(args),
+        "background-sigint": lambda: case_background_signal(args, signal.SIGINT),
+        "background-sighup": lambda: case_background_signal(args, signal.SIGHUP),
+        "configure": lambda: case_box(args, None, "No configuration available", ""),
+        "error-box": lambda: case_box(args, "-GL_ATI_envmap_bumpmap", MISSING_EXTENSIONS,
+                                      "Error"),
+        "no-compositor": lambda: case_no_compositor(args),
+        "choice-wayland": lambda: case_choice(args, False),
+        "choice-x11": lambda: case_choice(args, True),
+    }
+    try:
+        cases[args.case]()
+    except (Failure, CompositorError, TimedOut) as failure:
+        print("FAIL: %s" % failure, file=sys.stderr)
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

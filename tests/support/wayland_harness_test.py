@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""The Wayland harness itself, on programs other than the saver: each case
+starts a private compositor, drives it as the saver's tests do and checks
+that what it drives really happens, so a failing saver test points at the
+saver.
+
+Cases:
+  sway-outputs   two outputs of sway's grey, pictured one by one with grim,
+                 the pointer in the picture where the tests' pointer put it
+  sway-input     the tests' window gets the virtual pointer's absolute and
+                 relative motion and its clicks, and wtype's keys
+  sway-egl       es2gears_wayland draws through Mesa's EGL on sway
+  weston-egl     weston-simple-egl, full screen, covers weston's panel
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+
+from PIL import Image, ImageChops
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from wait_until import TimedOut, wait_until  # noqa: E402
+from wayland_compositor import (SWAY_DESKTOP, Pointer, Sway, TestWindow, Weston,  # noqa: E402
+                                count_colour, globals_of)
+
+WINDOW = (0x20, 0x60, 0xc0)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def case_sway_outputs(args):
+    with Sway(outputs=2, mode="800x600") as sway:
+        names = sway.output_names()
+        check(names == ["HEADLESS-1", "HEADLESS-2"], "outputs %s" % names)
+        for name in names:
+            picture = sway.picture(name)
+            check(picture.size == (800, 600), "%s pictured at %s" % (name, picture.size))
+            grey = count_colour(picture, SWAY_DESKTOP)
+            check(grey == 800 * 600, "%s: %d of its pixels are the desktop's grey" % (name, grey))
+        # The pointer shows in grim's pictures (sway draws it into the output
+        # on a headless backend): what the saver's tests see hidden is
+        # hidden indeed.
+        pointer = Pointer(args.pointer, sway)
+        try:
+            pointer.to("HEADLESS-2", 400, 300)
+            arrow = wait_until("the pointer in HEADLESS-2's picture", lambda: ImageChops.difference(
+                sway.picture("HEADLESS-2"), Image.new("RGB", (800, 600), SWAY_DESKTOP)).getbbox())
+            check(arrow[0] >= 395 and arrow[1] >= 295 and arrow[2] <= 440 and arrow[3] <= 340,
+                  "something other than the pointer drawn at %s" % (arrow,))
+        finally:
+            pointer.close()
+        offered = dict(globals_of(args.pointer, sway))
+        for needed in ("zwlr_layer_shell_v1", "zwlr_virtual_pointer_manager_v1",
+                       "zwp_virtual_keyboard_manager_v1", "zwlr_screencopy_manager_v1"):
+            check(needed in offered, "sway offers no %s" % needed)
+
+
+def case_sway_input(args):
+    with Sway(outputs=2, mode="800x600") as sway:
+        pointer = Pointer(args.pointer, sway)
+        window = TestWindow(args.window, sway)
+        try:
+            # The window fills HEADLESS-1 (sway tiles it), less its border.
+            shown = sway.picture("HEADLESS-1")
+            check(count_colour(shown, WINDOW) > 0.9 * 800 * 600, "the window is not shown")
+
+            mark = window.mark()
+            pointer.to("HEADLESS-1", 400, 300)
+            line = window.wait_for("motion to 400,300", lambda l: l.startswith("motion"), mark)
+            x, y = (int(v) for v in line.split()[1:3])
+            # Surface coordinates: the output's point less the border's offset.
+            check((x, y) == (400, 300), "absolute motion reached %d,%d" % (x, y))
+
+            mark = window.mark()
+            pointer.move(-30, 20)
+            window.wait_for("relative motion by -30,20",
+                            lambda l: l == "motion %d %d" % (x - 30, y + 20), mark)
+
+            mark = window.mark()
+            pointer.click()
+            window.wait_for("the press", lambda l: l == "button 272 1", mark)
+            window.wait_for("the release", lambda l: l == "button 272 0", mark)
+
+            # wtype's keyboard has a keymap of its own: any code will do.
+            mark = window.mark()
+            sway.type_key("space")
+            window.wait_for("a key press", lambda l: l.startswith("key ") and l.endswith(" 1"),
+                            mark)
+            window.wait_for("its release", lambda l: l.startswith("key ") and l.endswith(" 0"),
+                            mark)
+
+            # Absolute motion to the other output leaves the window.
+            mark = window.mark()
+            pointer.to("HEADLESS-2", 400, 300)
+            window.wait_for("the pointer's leave", lambda l: l == "pointer-leave", mark)
+        finally:
+            window.close()
+            pointer.close()
+
+
+def lit_fraction(picture, background):
+    """The fraction of pixels that are none of the background colours."""
+    total = picture.size[0] * picture.size[1]
+    return 1 - sum(count_colour(picture, colour, 2) for colour in background) / total
+
+
+def case_sway_egl(args):
+    with Sway(mode="640x480") as sway:
+        gears = subprocess.Popen(["es2gears_wayland"], env=sway.client_env(),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            def drawn():
+                if gears.poll() is not None:
+                    raise Failure("es2gears_wayland ended: %s" % gears.stderr.read())
+                return lit_fraction(sway.picture("HEADLESS-1"), [SWAY_DESKTOP, (0, 0, 0)]) > 0.05
+            wait_until("the gears drawn", drawn)
+        finally:
+            gears.terminate()
+            gears.wait()
+
+
+def case_weston_egl(args):
+    with Weston(width=640, height=480) as weston:
+        check(weston.panel_shown(weston.picture()), "no panel")
+        egl = subprocess.Popen(["weston-simple-egl", "-f"], env=weston.client_env(),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            def covered():
+                if egl.poll() is not None:
+                    raise Failure("weston-simple-egl ended: %s" % egl.stderr.read())
+                picture = weston.picture()
+                # Full screen: the panel's strip shows the client's black too.
+                strip = picture.crop((0, 0, 640, weston.PANEL_HEIGHT))
+                return (max(hi for _, hi in strip.getextrema()) == 0 and
+                        picture.getpixel((320, 240)) != (0, 0, 0))
+            wait_until("weston-simple-egl over the whole output", covered)
+        finally:
+            egl.terminate()
+            egl.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--pointer", required=True)
+    parser.add_argument("--window", required=True)
+    args = parser.parse_args()
+    cases = {
+        "sway-outputs": case_sway_outputs,
+        "sway-input": case_sway_input,
+        "sway-egl": case_sway_egl,
+        "weston-egl": case_weston_egl,
+    }
+    try:
+        cases[args.case](args)
+    except (Failure, TimedOut) as failure:
+        print("FAIL: %s" % failure, file=sys.stderr)
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
