@@ -58,7 +58,9 @@ struct WindowRecord {
   HWND hwnd = nullptr;
   WNDPROC procedure = nullptr;
   HWND owner = nullptr;
-  // Where the window is, in Win32 screen coordinates (the backend keeps it).
+  // Where the window is: Win32 screen coordinates as asked; the backend
+  // keeps it from then on, in the coordinates it works in (the X11 backend:
+  // the root window's, or the host's for a window in a host).
   int x = 0;
   int y = 0;
   // Client size as Win32 reports it in WM_SIZE.
