@@ -47,13 +47,14 @@ from PIL import Image, ImageChops, ImageFilter, ImageStat
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wait_until import TimedOut, wait_until  # noqa: E402
-from wayland_compositor import (SWAY_DESKTOP, CompositorError, Pointer, Sway,  # noqa: E402
-                                TestWindow, Weston, count_colour)
+from wayland_compositor import (FLOATING_APP_ID, FLOATING_WINDOW, SWAY_DESKTOP,  # noqa: E402
+                                CompositorError, Pointer, Sway, TestWindow, Weston,
+                                count_colour)
 
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
 MODE = (1024, 768)
 WINDOW = (0x20, 0x60, 0xc0)
-SMALL = (400, 300)
+SMALL = FLOATING_WINDOW
 
 
 class Failure(Exception):
@@ -362,20 +363,15 @@ def case_weston_coin(args):
 
 class BackgroundRun:
     """The saver on sway's background layer of one output, a small floating
-    window of the tests' own in the top left corner above it (SMALL, other
-    than the size the window asks for itself)."""
+    window of the tests' own in the top left corner above it, which sway
+    places so as it maps."""
 
     def __init__(self, args):
         self.run = SwayRun(args, saver_args=("--layer", "background"), outputs=1)
         self.window = None
         try:
-            self.window = TestWindow(args.window, self.run.sway)
-            mark = self.window.mark()
-            self.run.sway.swaymsg('[app_id="lumora-test-window"]', "floating", "enable,",
-                                  "resize", "set", "%d" % SMALL[0], "%d," % SMALL[1], "move",
-                                  "position", "0", "0")
-            self.window.wait_for("its floating size",
-                                 lambda l: l == "configured %d %d" % SMALL, mark)
+            self.window = TestWindow(args.window, self.run.sway, app_id=FLOATING_APP_ID)
+            self.window.wait_for("its floating size", lambda l: l == "configured %d %d" % SMALL)
         except BaseException:
             self.close()
             raise
