@@ -74,8 +74,11 @@ class Run:
 
     def __init__(self, saver, compositor):
         self.log = tempfile.NamedTemporaryFile(prefix="lumora-wayland-requests-", delete=False)
-        self.process = subprocess.Popen([saver, "/s"], env=compositor.client_env(
-            WAYLAND_DEBUG="client"), cwd="/", stdout=subprocess.DEVNULL, stderr=self.log)
+        env = compositor.client_env(WAYLAND_DEBUG="client")
+        # As a user runs it: run-benchmarks.sh unpaces the in-process ones.
+        env.pop("vblank_mode", None)
+        self.process = subprocess.Popen([saver, "/s"], env=env, cwd="/",
+                                        stdout=subprocess.DEVNULL, stderr=self.log)
         wait_until("the saver's frames", lambda: len(commits(self.log.name)) > 30)
 
     def measure(self, seconds):
