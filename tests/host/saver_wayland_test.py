@@ -21,8 +21,8 @@ Cases (sway with two outputs unless named otherwise):
   background           --layer background under an ordinary window: drawn
                        behind it, the window gets the pointer and the keys,
                        the saver none; SIGTERM ends it with 0 within 1 s
-  background-sigint    the same mode ends with 0 on SIGINT,
-  background-sighup    and on SIGHUP
+  background-sigint    the same mode on two outputs, both drawn, ends with 0
+  background-sighup    on SIGINT and on SIGHUP
   configure            /c: the box with its text (the picture of the box as
                        the layer draws it offscreen), dismissed by Return
   error-box            GL_ATI_envmap_bumpmap hidden: the "Error" box with
@@ -366,8 +366,8 @@ class BackgroundRun:
     window of the tests' own in the top left corner above it, which sway
     places so as it maps."""
 
-    def __init__(self, args):
-        self.run = SwayRun(args, saver_args=("--layer", "background"), outputs=1)
+    def __init__(self, args, outputs=1):
+        self.run = SwayRun(args, saver_args=("--layer", "background"), outputs=outputs)
         self.window = None
         try:
             self.window = TestWindow(args.window, self.run.sway, app_id=FLOATING_APP_ID)
@@ -439,9 +439,14 @@ def case_background(args):
 
 
 def case_background_signal(args, number):
-    background = BackgroundRun(args)
+    """Also: the background of every output is the saver's, the desktop's
+    grey nowhere."""
+    background = BackgroundRun(args, outputs=2)
     try:
         background.wait_for_drawing()
+        background.run.saver.wait_for(
+            "HEADLESS-2's background drawn",
+            lambda: count_colour(background.run.sway.picture("HEADLESS-2"), SWAY_DESKTOP) == 0)
         code, seconds = end_by_signal(background.run.saver, number)
         print("ended %.3f s after signal %d" % (seconds, number))
         check(code == 0, "exit code %d after signal %d" % (code, number))
