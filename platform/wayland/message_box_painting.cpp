@@ -19,7 +19,7 @@ const char kButtonText[] = "OK";
 // The caption's inset in the box's own title bar, as on X11.
 constexpr int kTitleInset = 8;
 // A plain sans face at the size of a desktop's dialog text; the resolution
-// is fixed so that the box's size does not depend on the session's settings.
+// is fixed so that the box's size does not depend on the desktop's settings.
 const char kFontName[] = "Sans 9";
 constexpr double kFontResolution = 96.0;
 
