@@ -13,6 +13,8 @@ Cases (sway with two outputs unless named otherwise):
   sway-moves           seven moves over both outputs leave it running, the
                        eighth ends it with 0
   sway-output          --output HEADLESS-2: the coin there, HEADLESS-1 black
+  sway-hidpi           on an output of scale 2, the coin as sharp as on one of
+                       scale 1 with as many pixels
   weston-coin          weston (no layer shell): the coin over the whole
                        output, the shell's panel included; SIGTERM ends it
                        with 0
@@ -41,17 +43,18 @@ import sys
 import tempfile
 import time
 
-from PIL import Image, ImageChops, ImageStat
+from PIL import Image, ImageChops, ImageFilter, ImageStat
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wait_until import TimedOut, wait_until  # noqa: E402
-from wayland_compositor import (SWAY_DESKTOP, CompositorError, Pointer, Sway,  # noqa: E402
-                                TestWindow, Weston, count_colour)
+from wayland_compositor import (FLOATING_APP_ID, FLOATING_WINDOW, SWAY_DESKTOP,  # noqa: E402
+                                CompositorError, Pointer, Sway, TestWindow, Weston,
+                                count_colour)
 
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
 MODE = (1024, 768)
 WINDOW = (0x20, 0x60, 0xc0)
-SMALL = (400, 300)
+SMALL = FLOATING_WINDOW
 
 
 class Failure(Exception):
@@ -129,9 +132,12 @@ def coin_shown(picture):
     box = grey.point(lambda v: 255 if v > 12 else 0).getbbox()
     left, top, right, bottom = box
     # 75 degrees of view, the face 95 units away, radius 50: 0.686 of the
-    # height face-on; the coin turns slowly, so a later frame is a little less.
-    if not 0.5 <= (bottom - top) / h <= 0.75:
+    # height face-on. The picture may show a frame some seconds after the
+    # first, and the coin turns slowly: a little less, a little narrower.
+    if not 0.6 <= (bottom - top) / h <= 0.75:
         return "the coin is %.3f of the height (%s)" % ((bottom - top) / h, box)
+    if not 0.8 <= (right - left) / (bottom - top) <= 1.15:
+        return "the coin is not face-on: %s" % (box,)
     if abs((left + right) / 2 - w / 2) > 0.03 * w or abs((top + bottom) / 2 - h / 2) > 0.03 * h:
         return "the coin is off the middle: %s" % (box,)
     r = int(0.3 * h)
@@ -242,6 +248,8 @@ def case_sway_click(args):
     run = SwayRun(args)
     try:
         run.wait_for_coin_on("HEADLESS-1")
+        # One move, of the seven that pass, and the click on the other output.
+        run.pointer.to("HEADLESS-2", MODE[0] // 2, MODE[1] // 2)
         run.pointer.click()
         code = run.saver.exit_code()
         check(code == 0, "exit code %d after a click" % code)
@@ -279,6 +287,57 @@ def case_sway_output(args):
         run.close()
 
 
+def edge_energy(picture):
+    """Mean edge strength across the coin's face: its fine relief."""
+    w, h = picture.size
+    r = int(0.3 * h)
+    face = picture.convert("L").crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
+    return ImageStat.Stat(face.filter(ImageFilter.FIND_EDGES)).mean[0]
+
+
+def uniform_blocks(picture):
+    """The share of the face's 2x2 blocks of pixels that are one grey: all of
+    them in a picture scaled up twice by repeating pixels, a third in the
+    coin drawn at full size."""
+    w, h = picture.size
+    r = int(0.3 * h)
+    face = picture.convert("L").crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
+    pixels = face.load()
+    blocks = uniform = 0
+    for y in range(0, face.size[1] - 1, 2):
+        for x in range(0, face.size[0] - 1, 2):
+            blocks += 1
+            uniform += pixels[x, y] == pixels[x + 1, y] == pixels[x, y + 1] == pixels[x + 1, y + 1]
+    return uniform / blocks
+
+
+def case_sway_hidpi(args):
+    """On an output of scale 2 the coin is drawn at the output's pixels: as
+    sharp as on an output of scale 1 with as many pixels, where a picture
+    drawn at half the size and scaled up by the compositor is either
+    smoothed (half the edge strength) or made of repeated pixels."""
+    sharpness = {}
+    for scale in (1, 2):
+        run = SwayRun(args, outputs=1)
+        try:
+            if scale != 1:
+                run.sway.swaymsg("output", "HEADLESS-1", "scale", str(scale))
+                wait_until("HEADLESS-1 at scale %d" % scale,
+                           lambda: run.sway.outputs()[0]["rect"]["width"] == MODE[0] // scale)
+            picture = run.wait_for_coin_on("HEADLESS-1")["HEADLESS-1"]
+            check(picture.size == MODE, "the picture of HEADLESS-1 is %s" % (picture.size,))
+            sharpness[scale] = edge_energy(picture)
+            if scale == 2:
+                blocky = uniform_blocks(picture)
+        finally:
+            run.close()
+    print("edge energy: %.2f at scale 1, %.2f at scale 2; %.2f of 2x2 blocks one grey"
+          % (sharpness[1], sharpness[2], blocky))
+    # Scaled up smoothly, the relief's edges lose half their strength.
+    check(sharpness[2] >= 0.8 * sharpness[1], "the coin is blurred at scale 2")
+    check(blocky < 0.7, "the coin is drawn at half the size and its pixels repeated")
+
+
 def case_weston_coin(args):
     weston = Weston(width=MODE[0], height=MODE[1])
     saver = None
@@ -304,20 +363,15 @@ def case_weston_coin(args):
 
 class BackgroundRun:
     """The saver on sway's background layer of one output, a small floating
-    window of the tests' own in the top left corner above it (SMALL, other
-    than the size the window asks for itself)."""
+    window of the tests' own in the top left corner above it, which sway
+    places so as it maps."""
 
     def __init__(self, args):
         self.run = SwayRun(args, saver_args=("--layer", "background"), outputs=1)
         self.window = None
         try:
-            self.window = TestWindow(args.window, self.run.sway)
-            mark = self.window.mark()
-            self.run.sway.swaymsg('[app_id="lumora-test-window"]', "floating", "enable,",
-                                  "resize", "set", "%d" % SMALL[0], "%d," % SMALL[1], "move",
-                                  "position", "0", "0")
-            self.window.wait_for("its floating size",
-                                 lambda l: l == "configured %d %d" % SMALL, mark)
+            self.window = TestWindow(args.window, self.run.sway, app_id=FLOATING_APP_ID)
+            self.window.wait_for("its floating size", lambda l: l == "configured %d %d" % SMALL)
         except BaseException:
             self.close()
             raise
@@ -548,6 +602,7 @@ def main():
         "sway-click": lambda: case_sway_click(args),
         "sway-moves": lambda: case_sway_moves(args),
         "sway-output": lambda: case_sway_output(args),
+        "sway-hidpi": lambda: case_sway_hidpi(args),
         "weston-coin": lambda: case_weston_coin(args),
         "background": lambda: case_background(args),
         "background-sigint": lambda: case_background_signal(args, signal.SIGINT),

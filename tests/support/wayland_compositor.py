@@ -26,6 +26,10 @@ from wait_until import TimedOut, wait_until
 
 # The grey of sway's empty desktop.
 SWAY_DESKTOP = (63, 63, 63)
+# The size sway gives the tests' window of this app id, floating in the top
+# left corner of the output (other than the size the window asks for).
+FLOATING_APP_ID = "lumora-test-window-floating"
+FLOATING_WINDOW = (400, 300)
 STOP_SECONDS = 20.0
 
 
@@ -131,6 +135,9 @@ class Sway(Compositor):
             # Windows fill their tiles exactly: no title bar, no border.
             f.write("default_border none\n")
             f.write("default_floating_border none\n")
+            # The tests' small window, placed as it maps (FLOATING_WINDOW).
+            f.write('for_window [app_id="%s"] floating enable, resize set %d %d, '
+                    'move position 0 0\n' % ((FLOATING_APP_ID,) + FLOATING_WINDOW))
             f.write("output * mode %s@60Hz\n" % mode)
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -226,7 +233,7 @@ class Sway(Compositor):
 
 
 class _Held:
-    """A helper process that runs until closed."""
+    """A process of the harness that runs until closed."""
 
     def __init__(self, process):
         self.process = process
@@ -371,8 +378,8 @@ class TestWindow:
     """An ordinary window of the tests' own (tests/support/wayland_test_window)
     in one colour, which reports the input it gets."""
 
-    def __init__(self, program, compositor, colour="2060c0"):
-        self.process = subprocess.Popen([program, colour], stdin=subprocess.PIPE,
+    def __init__(self, program, compositor, colour="2060c0", app_id="lumora-test-window"):
+        self.process = subprocess.Popen([program, colour, app_id], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                         env=compositor.client_env())
         self.reader = _LineReader(self.process.stdout)

@@ -67,6 +67,10 @@ def case_sway_outputs(args):
 def case_sway_input(args):
     with Sway(outputs=2, mode="800x600") as sway:
         pointer = Pointer(args.pointer, sway)
+        # The seat has a keyboard before the window starts: the press of a
+        # keyboard that wtype makes just for it may come before the window
+        # has taken the seat's keyboard, and is lost then.
+        keyboard = sway.hold_keyboard()
         window = TestWindow(args.window, sway)
         try:
             # The window fills HEADLESS-1 (sway tiles it), less its border.
@@ -104,6 +108,7 @@ def case_sway_input(args):
             window.wait_for("the pointer's leave", lambda l: l == "pointer-leave", mark)
         finally:
             window.close()
+            keyboard.close()
             pointer.close()
 
 

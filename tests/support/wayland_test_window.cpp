@@ -9,7 +9,8 @@
 //   keyboard-enter / keyboard-leave
 //   key CODE STATE              Linux key code
 //
-// Usage: wayland_test_window [RRGGBB]   (default 2060c0)
+// Usage: wayland_test_window [RRGGBB [APP_ID]]
+//   (default 2060c0, lumora-test-window)
 // It ends on end of file on standard input or when the compositor closes it.
 
 #include <fcntl.h>
@@ -209,6 +210,7 @@ const wl_registry_listener kRegistryListener = {Global, GlobalRemove};
 int main(int argc, char** argv) {
   Window window;
   if (argc > 1) window.colour = static_cast<uint32_t>(strtoul(argv[1], nullptr, 16)) & 0xffffff;
+  const char* appId = argc > 2 ? argv[2] : "lumora-test-window";
   window.display = wl_display_connect(nullptr);
   if (window.display == nullptr) {
     fprintf(stderr, "wayland_test_window: cannot connect to the compositor\n");
@@ -227,7 +229,7 @@ int main(int argc, char** argv) {
   window.toplevel = xdg_surface_get_toplevel(window.xdgSurface);
   xdg_toplevel_add_listener(window.toplevel, &kToplevelListener, &window);
   xdg_toplevel_set_title(window.toplevel, "lumora test window");
-  xdg_toplevel_set_app_id(window.toplevel, "lumora-test-window");
+  xdg_toplevel_set_app_id(window.toplevel, appId);
   wl_surface_commit(window.surface);
 
   // The compositor's events and the end of standard input, whichever first.
