@@ -131,6 +131,9 @@ bool SwapBuffers(WindowRecord& window) {
   EglWindowSurface* drawable = SurfaceOf(window);
   WaylandWindow* wayland = WaylandFindWindow(hwnd);
   if (drawable == nullptr || wayland == nullptr) return false;
+  // A frame of a hidden window goes nowhere: committing it would map the
+  // surface again, so it is not swapped at all.
+  if (!window.visible) return true;
   if (!drawable->intervalSet && eglGetCurrentSurface(EGL_DRAW) == drawable->surface) {
     eglSwapInterval(eglLayer.display, 0);
     drawable->intervalSet = true;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/wayland/wayland_state.h"
@@ -208,30 +209,56 @@ void PointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint
   }
 }
 
-// Scrolling as wheel steps: every ten surface units one step, the rest kept
-// for the next event of that axis.
+// Scrolling as wheel steps. A wheel's notches come as discrete steps
+// (seat version 5) just before the axis event of the same frame, which is
+// then not counted again; scrolling without notches (a touchpad) makes one
+// step of every ten surface units, the rest kept for the next event.
 double wheelRest[2] = {0, 0};
+bool notchesInFrame[2] = {false, false};
 
-void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
+int AxisIndex(uint32_t axis) {
+  return axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? 1 : 0;
+}
+
+void QueueWheelSteps(int index, int steps) {
   WaylandState& layer = waylandLayer;
-  const int index = axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? 1 : 0;
-  wheelRest[index] += wl_fixed_to_double(value);
   const InputTarget target = TargetOf(layer.pointerSurface, layer.pointerX, layer.pointerY);
   const WindowRecord* record = target.hwnd != nullptr ? FindWindowRecord(target.hwnd) : nullptr;
-  while (std::fabs(wheelRest[index]) >= kUnitsPerWheelStep) {
-    const bool forward = wheelRest[index] > 0;  // down, or right
-    wheelRest[index] -= forward ? kUnitsPerWheelStep : -kUnitsPerWheelStep;
-    if (record == nullptr) continue;
-    const int button = index == 0 ? (forward ? 5 : 4) : (forward ? 7 : 6);
+  if (record == nullptr) return;
+  const bool forward = steps > 0;  // down, or right
+  const int button = index == 0 ? (forward ? 5 : 4) : (forward ? 7 : 6);
+  for (int i = 0; i < std::abs(steps); ++i) {
     QueueButton(target.hwnd, button, true, ModifierKeys(), record->x + target.x,
                 record->y + target.y);
   }
 }
 
-void PointerFrame(void*, wl_pointer*) {}
+void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t axis, wl_fixed_t value) {
+  const int index = AxisIndex(axis);
+  if (notchesInFrame[index]) return;
+  wheelRest[index] += wl_fixed_to_double(value);
+  int steps = 0;
+  while (std::fabs(wheelRest[index]) >= kUnitsPerWheelStep) {
+    const bool forward = wheelRest[index] > 0;
+    wheelRest[index] -= forward ? kUnitsPerWheelStep : -kUnitsPerWheelStep;
+    steps += forward ? 1 : -1;
+  }
+  QueueWheelSteps(index, steps);
+}
+
+void PointerFrame(void*, wl_pointer*) {
+  notchesInFrame[0] = notchesInFrame[1] = false;
+}
+
 void PointerAxisSource(void*, wl_pointer*, uint32_t) {}
 void PointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
-void PointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+
+void PointerAxisDiscrete(void*, wl_pointer*, uint32_t axis, int32_t discrete) {
+  const int index = AxisIndex(axis);
+  notchesInFrame[index] = true;
+  QueueWheelSteps(index, discrete);
+}
+
 void PointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
 
 const wl_pointer_listener kPointerListener = {
