@@ -54,7 +54,6 @@ from wayland_compositor import (FLOATING_APP_ID, FLOATING_WINDOW, SWAY_DESKTOP, 
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
 MODE = (1024, 768)
 WINDOW = (0x20, 0x60, 0xc0)
-SMALL = FLOATING_WINDOW
 
 
 class Failure(Exception):
@@ -67,11 +66,11 @@ def check(condition, message):
 
 
 class Saver:
-    """One run of the executable against a compositor, from another folder."""
+    """One run of the executable against a compositor, started from another
+    working folder (it finds its Velantrix folder beside itself)."""
 
     def __init__(self, exe, compositor, args=("/s",), env=None, keep_display=False,
                  override=None):
-        self.compositor = compositor
         self.errors = tempfile.TemporaryFile(mode="w+")
         if env is None:
             env = compositor.client_env()
@@ -371,7 +370,8 @@ class BackgroundRun:
         self.window = None
         try:
             self.window = TestWindow(args.window, self.run.sway, app_id=FLOATING_APP_ID)
-            self.window.wait_for("its floating size", lambda l: l == "configured %d %d" % SMALL)
+            self.window.wait_for("its floating size",
+                                 lambda l: l == "configured %d %d" % FLOATING_WINDOW)
         except BaseException:
             self.close()
             raise
@@ -382,8 +382,8 @@ class BackgroundRun:
 
         def look():
             picture = self.run.sway.picture("HEADLESS-1")
-            blue = count_colour(picture.crop((0, 0) + SMALL), WINDOW)
-            if blue != SMALL[0] * SMALL[1]:
+            blue = count_colour(picture.crop((0, 0) + FLOATING_WINDOW), WINDOW)
+            if blue != FLOATING_WINDOW[0] * FLOATING_WINDOW[1]:
                 seen[0] = "%d of the window's pixels show it" % blue
                 return None
             # The window covers the top left corner the coin's check reads.
