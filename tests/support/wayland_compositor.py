@@ -11,6 +11,7 @@ screenshooter serve every client (--debug), since it has no
 zwlr_screencopy_manager_v1 for grim.
 """
 
+import ctypes
 import io
 import json
 import os
@@ -31,10 +32,23 @@ SWAY_DESKTOP = (63, 63, 63)
 FLOATING_APP_ID = "lumora-test-window-floating"
 FLOATING_WINDOW = (400, 300)
 STOP_SECONDS = 20.0
+PR_SET_PDEATHSIG = 1
 
 
 class CompositorError(Exception):
     pass
+
+
+# Looked up once here, so that a child only calls it between fork and exec.
+_prctl = ctypes.CDLL(None, use_errno=True).prctl
+
+
+def _end_with_parent():
+    """In a child before it runs its program: it gets SIGTERM when the test
+    that started it ends, however that ends (a test killed at its time-out
+    included), so no compositor outlives its test; its clients then lose
+    their connection and end too."""
+    _prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def _running_as_root():
@@ -64,7 +78,7 @@ class Compositor:
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(command, env=env, stdout=self.log,
                                         stderr=subprocess.STDOUT, cwd="/",
-                                        start_new_session=True)
+                                        start_new_session=True, preexec_fn=_end_with_parent)
 
     def _wait(self, what, check):
         def look():
@@ -152,7 +166,10 @@ class Sway(Compositor):
             os.chmod(config, 0o644)
             shutil.chown(config, "nobody", "nogroup")
             shutil.chown(self.runtime, "nobody", "nogroup")
-            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + command
+            # The change of user clears the parent-death signal: setpriv sets
+            # it again after.
+            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                       "--pdeathsig", "TERM"] + command
         self._start(command, env)
         try:
             self.socket = self._wait("sway's socket", lambda: (_sockets(self.runtime) or [None])[0])
