@@ -33,6 +33,8 @@ Cases (sway with two outputs unless named otherwise):
   choice-wayland       WAYLAND_DISPLAY and DISPLAY both set: Wayland
                        (run under a private X server)
   choice-x11           the same with --x11: X11
+  choice-wayland-0     neither set, wayland-0 in XDG_RUNTIME_DIR: Wayland
+                       (weston's case, on that socket)
 """
 
 import argparse
@@ -337,11 +339,18 @@ def case_sway_hidpi(args):
     check(blocky < 0.7, "the coin is drawn at half the size and its pixels repeated")
 
 
-def case_weston_coin(args):
-    weston = Weston(width=MODE[0], height=MODE[1])
+def case_weston_coin(args, socket=None):
+    """With a socket: weston listens on that name in its runtime folder and
+    the saver is told nothing but the folder (no WAYLAND_DISPLAY, no
+    DISPLAY)."""
+    weston = Weston(width=MODE[0], height=MODE[1], **({"socket": socket} if socket else {}))
     saver = None
     try:
-        saver = Saver(args.saver, weston)
+        env = None
+        if socket is not None:
+            env = weston.client_env()
+            del env["WAYLAND_DISPLAY"]
+        saver = Saver(args.saver, weston, env=env)
         seen = ["nothing"]
 
         def look():
@@ -609,6 +618,7 @@ def main():
         "sway-output": lambda: case_sway_output(args),
         "sway-hidpi": lambda: case_sway_hidpi(args),
         "weston-coin": lambda: case_weston_coin(args),
+        "choice-wayland-0": lambda: case_weston_coin(args, "wayland-0"),
         "background": lambda: case_background(args),
         "background-sigint": lambda: case_background_signal(args, signal.SIGINT),
         "background-sighup": lambda: case_background_signal(args, signal.SIGHUP),

@@ -269,11 +269,11 @@ class Weston(Compositor):
     # The desktop shell's panel, across the top of the output.
     PANEL_HEIGHT = 32
 
-    def __init__(self, width=1024, height=768, idle_seconds=0):
+    def __init__(self, width=1024, height=768, idle_seconds=0, socket="lumora-weston"):
         super().__init__("lumora-weston-")
         self.width, self.height = width, height
-        # A socket name of its own, never the caller's wayland-0.
-        self.socket = "lumora-weston"
+        # A socket name of its own: its runtime folder is private anyway.
+        self.socket = socket
         env = dict(os.environ)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET"):
             env.pop(name, None)
