@@ -47,6 +47,7 @@ void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t h
 }
 
 void OutputDone(void* data, wl_output*) {
+  if (!OutputOf(data)->done) waylandLayer.outputAdded = true;
   OutputOf(data)->done = true;
 }
 

@@ -16,12 +16,25 @@
 
 namespace {
 
+// An output plugged in while the saver shows gets its cover too, once its
+// description is whole; covers are made here, outside the listeners, since
+// making one waits for its configure.
+void CoverNewOutputs() {
+  if (!waylandLayer.outputAdded) return;
+  waylandLayer.outputAdded = false;
+  const WaylandWindow* saver = WaylandSaverWindow();
+  const WindowRecord* record = saver != nullptr ? FindWindowRecord(saver->hwnd) : nullptr;
+  if (record != nullptr && record->visible) WaylandCoverOtherOutputs(*saver);
+}
+
 void PumpEvents() {
   WaylandDispatch(0, false);
+  CoverNewOutputs();
 }
 
 void WaitForEvents(int timeoutMilliseconds) {
   WaylandDispatch(timeoutMilliseconds, true);
+  CoverNewOutputs();
 }
 
 void CursorVisibilityChanged() {
