@@ -194,6 +194,11 @@ void WaylandAwaitFrame(WaylandWindow& window) {
   }
 }
 
+void WaylandAwaitHiddenFrame() {
+  if (waylandLayer.display == nullptr || EndRequested()) return;
+  WaylandDispatch(FramePacer::kHiddenWaitMs, true);
+}
+
 void WaylandRequestFrame(WaylandWindow& window) {
   if (window.frame != nullptr || window.shell.surface == nullptr) return;
   window.frame = wl_surface_frame(window.shell.surface);
