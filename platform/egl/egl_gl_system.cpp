@@ -132,8 +132,11 @@ bool SwapBuffers(WindowRecord& window) {
   WaylandWindow* wayland = WaylandFindWindow(hwnd);
   if (drawable == nullptr || wayland == nullptr) return false;
   // A frame of a hidden window goes nowhere: committing it would map the
-  // surface again, so it is not swapped at all.
-  if (!window.visible) return true;
+  // surface again, so it is not swapped at all, only paced.
+  if (!window.visible) {
+    WaylandAwaitHiddenFrame();
+    return true;
+  }
   if (!drawable->intervalSet && eglGetCurrentSurface(EGL_DRAW) == drawable->surface) {
     eglSwapInterval(eglLayer.display, 0);
     drawable->intervalSet = true;

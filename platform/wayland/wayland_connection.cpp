@@ -4,11 +4,13 @@
 #include "platform/wayland/wayland_connection.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <string.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_messages.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_state.h"
@@ -45,6 +47,7 @@ void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t h
 }
 
 void OutputDone(void* data, wl_output*) {
+  if (!OutputOf(data)->done) waylandLayer.outputAdded = true;
   OutputOf(data)->done = true;
 }
 
@@ -224,4 +227,24 @@ void WaylandCheckConnection() {
     PrintLayerMessage("lost the connection to the Wayland compositor: %s", strerror(error));
   }
   std::exit(1);
+}
+
+// The client library's way for one reader: announce the read, flush, wait,
+// then read or cancel, and dispatch whatever came.
+void WaylandDispatch(int timeoutMilliseconds, bool wakeOnEndSignal) {
+  wl_display* display = waylandLayer.display;
+  if (display == nullptr) return;
+  while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
+  wl_display_flush(display);
+  pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0},
+                       {wakeOnEndSignal ? EndSignalDescriptor() : -1, POLLIN, 0}};
+  const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+  if (poll(watched, count, timeoutMilliseconds) > 0 &&
+      (watched[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
+    wl_display_read_events(display);
+  } else {
+    wl_display_cancel_read(display);
+  }
+  wl_display_dispatch_pending(display);
+  WaylandCheckConnection();
 }

@@ -2,7 +2,6 @@
 
 #include "platform/wayland/wayland_shell_surface.h"
 
-#include <poll.h>
 #include <time.h>
 
 #include "platform/wayland/wayland_connection.h"
@@ -78,23 +77,14 @@ int64_t NowMs() {
 
 // Dispatches until the surface is configured or closed, or the wait runs out.
 bool AwaitConfigure(WaylandShellSurface& shell) {
-  wl_display* display = waylandLayer.display;
   const int64_t start = NowMs();
   shell.configured = false;
   wl_surface_commit(shell.surface);
   while (!shell.configured && !shell.closed) {
     const int64_t left = start + kConfigureWaitMs - NowMs();
     if (left <= 0) return false;
-    while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
-    wl_display_flush(display);
-    pollfd watched = {wl_display_get_fd(display), POLLIN, 0};
-    if (poll(&watched, 1, static_cast<int>(left)) > 0) {
-      wl_display_read_events(display);
-    } else {
-      wl_display_cancel_read(display);
-    }
-    wl_display_dispatch_pending(display);
-    WaylandCheckConnection();
+    // End signals wait: the window's first configure comes at once.
+    WaylandDispatch(static_cast<int>(left), false);
   }
   return shell.configured;
 }

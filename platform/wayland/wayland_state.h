@@ -99,6 +99,8 @@ struct WaylandState {
   bool background = false;
   // The output the coin is drawn on (--output), chosen at the start.
   WaylandOutput* coinOutput = nullptr;
+  // An output has come since the last pump: it may need a cover.
+  bool outputAdded = false;
 
   // Keyed by handle value.
   std::map<uintptr_t, WaylandWindow> windows;

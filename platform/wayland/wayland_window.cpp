@@ -6,12 +6,10 @@
 
 #include "platform/wayland/wayland_window.h"
 
-#include <poll.h>
 #include <time.h>
 
 #include <cstdint>
 
-#include "platform/posix/posix_end_signals.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_cover.h"
 #include "platform/wayland/wayland_input.h"
@@ -173,8 +171,7 @@ void WaylandDestroyWindow(WindowRecord& record) {
 }
 
 void WaylandAwaitFrame(WaylandWindow& window) {
-  wl_display* display = waylandLayer.display;
-  if (display == nullptr) return;
+  if (waylandLayer.display == nullptr) return;
   const HWND hwnd = window.hwnd;
   const int64_t start = NowMs();
   // The record may go while events are dispatched; it is looked up anew.
@@ -190,22 +187,16 @@ void WaylandAwaitFrame(WaylandWindow& window) {
       return;
     }
     if (EndRequested()) return;
-    while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
-    wl_display_flush(display);
-    pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0},
-                         {EndSignalDescriptor(), POLLIN, 0}};
-    const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
-    if (poll(watched, count, left) > 0 && (watched[0].revents & (POLLIN | POLLERR | POLLHUP))) {
-      wl_display_read_events(display);
-    } else {
-      wl_display_cancel_read(display);
-    }
-    wl_display_dispatch_pending(display);
-    WaylandCheckConnection();
+    WaylandDispatch(left, true);
     current = WaylandFindWindow(hwnd);
     if (current != nullptr && current->frame == nullptr) current->pacer.CallbackArrived();
     if (current == nullptr) return;
   }
+}
+
+void WaylandAwaitHiddenFrame() {
+  if (waylandLayer.display == nullptr || EndRequested()) return;
+  WaylandDispatch(FramePacer::kHiddenWaitMs, true);
 }
 
 void WaylandRequestFrame(WaylandWindow& window) {

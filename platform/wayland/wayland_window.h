@@ -25,4 +25,7 @@ int WaylandBufferHeight(const WaylandWindow& window);
 // pacer's bound has run out, or an end signal came; then asks for the
 // callback of the frame about to be committed. The swap itself commits.
 void WaylandAwaitFrame(WaylandWindow& window);
+// In place of the swap of a hidden window, which shows nothing: waits as
+// for a hidden surface's frame, dispatching events, so the run does not spin.
+void WaylandAwaitHiddenFrame();
 void WaylandRequestFrame(WaylandWindow& window);

@@ -3,9 +3,6 @@
 
 #include "platform/wayland/wayland_window_system.h"
 
-#include <poll.h>
-
-#include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_messages.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_cover.h"
@@ -19,32 +16,25 @@
 
 namespace {
 
-// Reads what the compositor has sent, waiting up to timeoutMilliseconds
-// (negative: no limit) for it or for an end signal, and dispatches it: the
-// listeners queue the messages.
-void Dispatch(int timeoutMilliseconds) {
-  wl_display* display = waylandLayer.display;
-  if (display == nullptr) return;
-  while (wl_display_prepare_read(display) != 0) wl_display_dispatch_pending(display);
-  wl_display_flush(display);
-  pollfd watched[2] = {{wl_display_get_fd(display), POLLIN, 0}, {EndSignalDescriptor(), POLLIN, 0}};
-  const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
-  if (poll(watched, count, timeoutMilliseconds) > 0 &&
-      (watched[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
-    wl_display_read_events(display);
-  } else {
-    wl_display_cancel_read(display);
-  }
-  wl_display_dispatch_pending(display);
-  WaylandCheckConnection();
+// An output plugged in while the saver shows gets its cover too, once its
+// description is whole; covers are made here, outside the listeners, since
+// making one waits for its configure.
+void CoverNewOutputs() {
+  if (!waylandLayer.outputAdded) return;
+  waylandLayer.outputAdded = false;
+  const WaylandWindow* saver = WaylandSaverWindow();
+  const WindowRecord* record = saver != nullptr ? FindWindowRecord(saver->hwnd) : nullptr;
+  if (record != nullptr && record->visible) WaylandCoverOtherOutputs(*saver);
 }
 
 void PumpEvents() {
-  Dispatch(0);
+  WaylandDispatch(0, false);
+  CoverNewOutputs();
 }
 
 void WaitForEvents(int timeoutMilliseconds) {
-  Dispatch(timeoutMilliseconds);
+  WaylandDispatch(timeoutMilliseconds, true);
+  CoverNewOutputs();
 }
 
 void CursorVisibilityChanged() {

@@ -3,9 +3,10 @@
 with a runtime folder of its own (tests/support/wayland_compositor.py): on
 sway, which offers the layer shell, `/s` draws the coin over one output and
 covers the other in black; on weston, which does not, it draws full screen
-over the desktop and its panel. SIGTERM ends either run with exit code 0.
+over the desktop and its panel; an output plugged into sway while the saver
+shows is covered black too. SIGTERM ends every run with exit code 0.
 
-usage: wayland_saver_smoke.py sway|weston --saver PATH
+usage: wayland_saver_smoke.py sway|sway-new-output|weston --saver PATH
 """
 
 import argparse
@@ -68,6 +69,27 @@ def check_sway(saver_path):
         end_by_signal(saver)
 
 
+def check_sway_new_output(saver_path):
+    with Sway(outputs=1, mode="800x600") as sway:
+        saver = start_saver(sway, saver_path)
+        seen = {}
+
+        def drawn():
+            still_running(saver)
+            return coin_shown(sway.picture("HEADLESS-1"))
+        wait_until("the coin on HEADLESS-1", drawn, seconds=60)
+        sway.swaymsg("create_output")
+
+        def covered():
+            still_running(saver)
+            if "HEADLESS-2" not in sway.output_names():
+                return False
+            seen["HEADLESS-2 extrema"] = sway.picture("HEADLESS-2").getextrema()
+            return all_black(sway.picture("HEADLESS-2"))
+        wait_until("the new output HEADLESS-2 black", covered, lambda: str(seen))
+        end_by_signal(saver)
+
+
 def check_weston(saver_path):
     with Weston(width=1024, height=640) as weston:
         saver = start_saver(weston, saver_path)
@@ -87,10 +109,12 @@ def check_weston(saver_path):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("compositor", choices=("sway", "weston"))
+    parser.add_argument("compositor", choices=("sway", "sway-new-output", "weston"))
     parser.add_argument("--saver", required=True)
     args = parser.parse_args()
-    (check_sway if args.compositor == "sway" else check_weston)(args.saver)
+    checks = {"sway": check_sway, "sway-new-output": check_sway_new_output,
+              "weston": check_weston}
+    checks[args.compositor](args.saver)
     print("ok")
 
 
