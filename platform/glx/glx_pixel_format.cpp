@@ -12,7 +12,7 @@
 
 #include "platform/glx/glx_swap_pacing.h"
 #include "platform/glx/glx_system.h"
-#include "platform/glx/pixel_format_match.h"
+#include "platform/window_core/pixel_format_match.h"
 #include "platform/win32.h"
 #include "platform/x11/glx_configs.h"
 #include "platform/x11/x11_display.h"

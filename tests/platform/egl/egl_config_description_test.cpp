@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/glx/pixel_format_match.h"
+#include "platform/window_core/pixel_format_match.h"
 
 namespace {
 

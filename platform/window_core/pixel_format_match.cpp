@@ -1,6 +1,6 @@
 // The choice among pixel formats that ChoosePixelFormat makes.
 
-#include "platform/glx/pixel_format_match.h"
+#include "platform/window_core/pixel_format_match.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // ChoosePixelFormat's choice among the formats a window can take.
 
-#include "platform/glx/pixel_format_match.h"
+#include "platform/window_core/pixel_format_match.h"
 
 #include <gtest/gtest.h>
 
