@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs the screensaver. On a desktop it starts `lumora /s`. With no
-# display it runs the saver for a few seconds on a private X server, saves a
+# Builds and runs the screensaver. On a desktop (Wayland or X11) it starts
+# `lumora /s`, which chooses the backend as it always does. With no display it
+# runs the saver for a few seconds on a private X server, saves a
 # screenshot and prints its path.
 #
 # Settings: LUMORA_SAVER runs that executable instead of building build/lumora;
 # LUMORA_HEADLESS=1 uses the private X server even on a desktop;
 # LUMORA_RUN_SECONDS (4) and LUMORA_SCREENSHOT (build/lumora-screenshot.png);
 # LUMORA_MONITORS=2 makes the private screen 2560x1024, presented by RandR as
-# two monitors side by side, LEFT (primary) and RIGHT.
+# two monitors side by side, LEFT (primary) and RIGHT; LUMORA_WAYLAND=1 runs it
+# on a private headless Wayland compositor with two outputs instead, the
+# picture holding both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ -n "${LUMORA_SAVER:-}" ]; then
@@ -17,13 +20,25 @@ else
   saver=$PWD/build/lumora
 fi
 
-if [ "${LUMORA_HEADLESS:-0}" != 1 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec "$saver" /s
+on_wayland() {
+  [ -n "${WAYLAND_DISPLAY:-}" ] || return 1
+  case $WAYLAND_DISPLAY in
+    /*) [ -S "$WAYLAND_DISPLAY" ] ;;
+    *) [ -n "${XDG_RUNTIME_DIR:-}" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] ;;
+  esac
+}
+if [ "${LUMORA_HEADLESS:-0}" != 1 ]; then
+  if on_wayland || { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
+    exec "$saver" /s
+  fi
 fi
 
 shot=${LUMORA_SCREENSHOT:-$PWD/build/lumora-screenshot.png}
 mkdir -p "$(dirname "$shot")"
 rm -f "$shot"
+if [ "${LUMORA_WAYLAND:-0}" = 1 ]; then
+  exec /usr/bin/python3 scripts/lib/run-saver-wayland.py "$saver" "$shot" "${LUMORA_RUN_SECONDS:-4}"
+fi
 size=1280x1024
 [ "${LUMORA_MONITORS:-1}" = 2 ] && size=2560x1024
 tests/support/with-xvfb.sh -s "$size" bash -c '
@@ -34,7 +49,8 @@ tests/support/with-xvfb.sh -s "$size" bash -c '
     xrandr --setmonitor LEFT 1280/339x1024/271+0+0 screen >/dev/null
     xrandr --setmonitor RIGHT 1280/339x1024/271+1280+0 none >/dev/null
   fi
-  "$saver" /s &
+  # The private X server, even where a Wayland desktop is reachable too.
+  "$saver" --x11 /s &
   pid=$!
   ended() {
     ! kill -0 "$pid" 2>/dev/null || {
