@@ -9,7 +9,7 @@ pkg_check_modules(LUMORA_BOX_DRAWING REQUIRED IMPORTED_TARGET cairo pangocairo g
 add_library(lumora_platform_wayland_box_drawing STATIC
   ${CMAKE_CURRENT_LIST_DIR}/message_box_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/message_box_painting.cpp)
-target_link_libraries(lumora_platform_wayland_box_drawing PUBLIC lumora_headers
+target_link_libraries(lumora_platform_wayland_box_drawing PUBLIC lumora_platform_window_core
   PkgConfig::LUMORA_BOX_DRAWING)
 
 # The box's window; the window core keeps the end requests that close it.

@@ -2,48 +2,32 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kMargin = 16;
-constexpr int kMinimumTextWidth = 160;
-constexpr int kMinimumButtonWidth = 80;
-
-}  // namespace
-
-std::vector<std::string> SplitMessageLines(const char* text) {
-  std::vector<std::string> lines(1);
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\n') {
-      lines.emplace_back();
-    } else if (*p != '\r') {
-      lines.back() += *p;
-    }
-  }
-  return lines;
-}
+#include "platform/window_core/message_box_look.h"
 
 MessageBoxLayout LayMessageBox(const MessageBoxMetrics& metrics, bool drawsTitle, int maxWidth,
                                int maxHeight) {
   MessageBoxLayout layout;
   layout.lineHeight = std::max(1, metrics.lineHeight);
   layout.ascent = std::clamp(metrics.ascent, 0, layout.lineHeight);
-  int textWidth = kMinimumTextWidth;
+  int textWidth = kMessageBoxMinimumTextWidth;
   for (int width : metrics.lineWidths) textWidth = std::max(textWidth, width);
-  layout.button.width = std::max(kMinimumButtonWidth, metrics.buttonTextWidth + 2 * kMargin);
+  layout.button.width =
+      std::max(kMessageBoxMinimumButtonWidth, metrics.buttonTextWidth + 2 * kMessageBoxMargin);
   layout.button.height = layout.lineHeight + 12;
   layout.titleHeight = drawsTitle ? layout.lineHeight + 10 : 0;
   const long lines = static_cast<long>(metrics.lineWidths.size());
-  const long height = layout.titleHeight + kMargin + lines * layout.lineHeight + kMargin +
-                      layout.button.height + kMargin;
-  layout.width = std::max(
-      1, std::min(std::max(textWidth, layout.button.width) + 2 * kMargin, std::max(1, maxWidth)));
+  const long height = layout.titleHeight + kMessageBoxMargin + lines * layout.lineHeight +
+                      kMessageBoxMargin + layout.button.height + kMessageBoxMargin;
+  layout.width =
+      std::max(1, std::min(std::max(textWidth, layout.button.width) + 2 * kMessageBoxMargin,
+                           std::max(1, maxWidth)));
   layout.height =
       static_cast<int>(std::max(1L, std::min(height, static_cast<long>(std::max(1, maxHeight)))));
   layout.button.x = (layout.width - layout.button.width) / 2;
-  layout.button.y = layout.height - kMargin - layout.button.height;
+  layout.button.y = layout.height - kMessageBoxMargin - layout.button.height;
 
-  layout.textX = kMargin;
-  layout.textY = layout.titleHeight + kMargin;
+  layout.textX = kMessageBoxMargin;
+  layout.textY = layout.titleHeight + kMessageBoxMargin;
   // A line is drawn while its top lies above the button's, as the X11 box
   // draws it.
   int visible = 0;

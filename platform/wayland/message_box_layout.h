@@ -41,10 +41,6 @@ struct MessageBoxLayout {
   MessageBoxRectangle button;
 };
 
-// The text's lines, split at '\n' with '\r' dropped; an empty text is one
-// empty line.
-std::vector<std::string> SplitMessageLines(const char* text);
-
 // Lays the box out within maxWidth x maxHeight (the output it shows on); a
 // text too large for it is cut off at the edges.
 MessageBoxLayout LayMessageBox(const MessageBoxMetrics& metrics, bool drawsTitle, int maxWidth,

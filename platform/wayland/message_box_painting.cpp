@@ -6,16 +6,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/window_core/message_box_look.h"
+
 namespace {
 
-// The X11 box's colours.
-constexpr uint32_t kFaceColour = 0xf0f0f0;
-constexpr uint32_t kTextColour = 0x000000;
-constexpr uint32_t kButtonColour = 0xe1e1e1;
-constexpr uint32_t kButtonEdgeColour = 0x0078d7;
-constexpr uint32_t kTitleColour = 0x2b579a;
-constexpr uint32_t kTitleTextColour = 0xffffff;
-const char kButtonText[] = "OK";
 // The caption's inset in the box's own title bar, as on X11.
 constexpr int kTitleInset = 8;
 // A plain sans face at the size of a desktop's dialog text; the resolution
@@ -83,7 +77,7 @@ MessageBoxLayout MeasureMessageBox(const MessageBoxText& text, bool drawsTitle, 
   metrics.lineHeight = std::max(1, logical.height);
   metrics.ascent = PANGO_PIXELS(pango_layout_get_baseline(layout));
   for (const std::string& line : text.lines) metrics.lineWidths.push_back(TextWidth(layout, line));
-  metrics.buttonTextWidth = TextWidth(layout, kButtonText);
+  metrics.buttonTextWidth = TextWidth(layout, kMessageBoxButtonText);
 
   g_object_unref(layout);
   cairo_destroy(cr);
@@ -95,36 +89,36 @@ void PaintMessageBox(cairo_t* cr, const MessageBoxLayout& box, const MessageBoxT
   cairo_save(cr);
   cairo_rectangle(cr, 0, 0, box.width, box.height);
   cairo_clip(cr);
-  SetColour(cr, kFaceColour);
+  SetColour(cr, kMessageBoxFaceColour);
   cairo_paint(cr);
   PangoLayout* layout = MakeTextLayout(cr);
 
   if (box.titleHeight > 0) {
-    SetColour(cr, kTitleColour);
+    SetColour(cr, kMessageBoxTitleColour);
     cairo_rectangle(cr, 0, 0, box.width, box.titleHeight);
     cairo_fill(cr);
-    SetColour(cr, kTitleTextColour);
+    SetColour(cr, kMessageBoxTitleTextColour);
     DrawText(cr, layout, kTitleInset, (box.titleHeight - box.lineHeight) / 2, text.caption);
   }
 
-  SetColour(cr, kTextColour);
+  SetColour(cr, kMessageBoxTextColour);
   const int lines = std::min<int>(box.visibleLines, static_cast<int>(text.lines.size()));
   for (int i = 0; i < lines; ++i)
     DrawText(cr, layout, box.textX, box.textY + i * box.lineHeight, text.lines[i]);
 
   const MessageBoxRectangle& button = box.button;
-  SetColour(cr, kButtonColour);
+  SetColour(cr, kMessageBoxButtonColour);
   cairo_rectangle(cr, button.x, button.y, button.width, button.height);
   cairo_fill(cr);
   // A one-unit edge just inside the button, as X11 draws a rectangle's outline.
-  SetColour(cr, kButtonEdgeColour);
+  SetColour(cr, kMessageBoxButtonEdgeColour);
   cairo_set_line_width(cr, 1.0);
   cairo_rectangle(cr, button.x + 0.5, button.y + 0.5, button.width - 1, button.height - 1);
   cairo_stroke(cr);
-  SetColour(cr, kTextColour);
-  const int okWidth = TextWidth(layout, kButtonText);
+  SetColour(cr, kMessageBoxTextColour);
+  const int okWidth = TextWidth(layout, kMessageBoxButtonText);
   DrawText(cr, layout, button.x + (button.width - okWidth) / 2,
-           button.y + (button.height - box.lineHeight) / 2, kButtonText);
+           button.y + (button.height - box.lineHeight) / 2, kMessageBoxButtonText);
 
   g_object_unref(layout);
   cairo_restore(cr);

@@ -20,6 +20,7 @@
 
 #include "platform/posix/posix_messages.h"
 #include "platform/win32.h"
+#include "platform/window_core/message_box_look.h"
 #include "platform/window_core/window_core.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
@@ -49,34 +50,11 @@ struct X11MessageBox {
 
 namespace {
 
-constexpr int kMargin = 16;
-constexpr int kMinimumTextWidth = 160;
-constexpr int kMinimumButtonWidth = 80;
-constexpr unsigned long kFaceColour = 0xf0f0f0;
-constexpr unsigned long kTextColour = 0x000000;
-constexpr unsigned long kButtonColour = 0xe1e1e1;
-constexpr unsigned long kButtonEdgeColour = 0x0078d7;
-constexpr unsigned long kTitleColour = 0x2b579a;
-constexpr unsigned long kTitleTextColour = 0xffffff;
-const char kButtonText[] = "OK";
-
 X11MessageBox* FindBox(HWND hwnd) {
   for (X11MessageBox* box : x11Layer.openBoxes) {
     if (box->hwnd == hwnd) return box;
   }
   return nullptr;
-}
-
-std::vector<std::string> SplitLines(const char* text) {
-  std::vector<std::string> lines(1);
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\n') {
-      lines.emplace_back();
-    } else if (*p != '\r') {
-      lines.back() += *p;
-    }
-  }
-  return lines;
 }
 
 int TextWidth(const X11MessageBox& box, const std::string& text) {
@@ -108,19 +86,21 @@ void LoadFont(Display* display, X11MessageBox& box) {
 // for it is cut off at the edges.
 void Lay(X11MessageBox& box, bool drawsTitle) {
   const X11Monitor monitor = X11PrimaryMonitor();
-  int textWidth = kMinimumTextWidth;
+  int textWidth = kMessageBoxMinimumTextWidth;
   for (const std::string& line : box.lines) textWidth = std::max(textWidth, TextWidth(box, line));
-  box.buttonWidth = std::max(kMinimumButtonWidth, TextWidth(box, kButtonText) + 2 * kMargin);
+  box.buttonWidth = std::max(kMessageBoxMinimumButtonWidth,
+                             TextWidth(box, kMessageBoxButtonText) + 2 * kMessageBoxMargin);
   box.buttonHeight = box.lineHeight + 12;
   box.titleHeight = drawsTitle ? box.lineHeight + 10 : 0;
   const long textHeight = static_cast<long>(box.lines.size()) * box.lineHeight;
-  const long height = box.titleHeight + kMargin + textHeight + kMargin + box.buttonHeight + kMargin;
-  box.width = std::max(
-      1, std::min(std::max(textWidth, box.buttonWidth) + 2 * kMargin, std::max(1, monitor.width)));
+  const long height = box.titleHeight + kMessageBoxMargin + textHeight + kMessageBoxMargin +
+                      box.buttonHeight + kMessageBoxMargin;
+  box.width = std::max(1, std::min(std::max(textWidth, box.buttonWidth) + 2 * kMessageBoxMargin,
+                                   std::max(1, monitor.width)));
   box.height = static_cast<int>(
       std::max(1L, std::min(height, static_cast<long>(std::max(1, monitor.height)))));
   box.buttonX = (box.width - box.buttonWidth) / 2;
-  box.buttonY = box.height - kMargin - box.buttonHeight;
+  box.buttonY = box.height - kMessageBoxMargin - box.buttonHeight;
 }
 
 void Paint(X11MessageBox& box) {
@@ -128,34 +108,36 @@ void Paint(X11MessageBox& box) {
   const X11Window* record = X11FindWindow(box.hwnd);
   if (display == nullptr || record == nullptr || box.gc == nullptr) return;
   const Window window = record->window;
-  XSetForeground(display, box.gc, X11PixelOf(kFaceColour));
+  XSetForeground(display, box.gc, X11PixelOf(kMessageBoxFaceColour));
   XFillRectangle(display, window, box.gc, 0, 0, static_cast<unsigned>(box.width),
                  static_cast<unsigned>(box.height));
   if (box.titleHeight > 0) {
-    XSetForeground(display, box.gc, X11PixelOf(kTitleColour));
+    XSetForeground(display, box.gc, X11PixelOf(kMessageBoxTitleColour));
     XFillRectangle(display, window, box.gc, 0, 0, static_cast<unsigned>(box.width),
                    static_cast<unsigned>(box.titleHeight));
-    XSetForeground(display, box.gc, X11PixelOf(kTitleTextColour));
+    XSetForeground(display, box.gc, X11PixelOf(kMessageBoxTitleTextColour));
     DrawText(display, window, box, 8, (box.titleHeight - box.lineHeight) / 2 + box.ascent,
              box.caption);
   }
-  XSetForeground(display, box.gc, X11PixelOf(kTextColour));
-  int baseline = box.titleHeight + kMargin + box.ascent;
+  XSetForeground(display, box.gc, X11PixelOf(kMessageBoxTextColour));
+  int baseline = box.titleHeight + kMessageBoxMargin + box.ascent;
   for (const std::string& line : box.lines) {
     if (baseline - box.ascent > box.buttonY) break;
-    DrawText(display, window, box, kMargin, baseline, line);
+    DrawText(display, window, box, kMessageBoxMargin, baseline, line);
     baseline += box.lineHeight;
   }
-  XSetForeground(display, box.gc, X11PixelOf(kButtonColour));
+  XSetForeground(display, box.gc, X11PixelOf(kMessageBoxButtonColour));
   XFillRectangle(display, window, box.gc, box.buttonX, box.buttonY,
                  static_cast<unsigned>(box.buttonWidth), static_cast<unsigned>(box.buttonHeight));
-  XSetForeground(display, box.gc, X11PixelOf(kButtonEdgeColour));
+  XSetForeground(display, box.gc, X11PixelOf(kMessageBoxButtonEdgeColour));
   XDrawRectangle(display, window, box.gc, box.buttonX, box.buttonY,
                  static_cast<unsigned>(box.buttonWidth - 1),
                  static_cast<unsigned>(box.buttonHeight - 1));
-  XSetForeground(display, box.gc, X11PixelOf(kTextColour));
-  DrawText(display, window, box, box.buttonX + (box.buttonWidth - TextWidth(box, kButtonText)) / 2,
-           box.buttonY + (box.buttonHeight - box.lineHeight) / 2 + box.ascent, kButtonText);
+  XSetForeground(display, box.gc, X11PixelOf(kMessageBoxTextColour));
+  DrawText(display, window, box,
+           box.buttonX + (box.buttonWidth - TextWidth(box, kMessageBoxButtonText)) / 2,
+           box.buttonY + (box.buttonHeight - box.lineHeight) / 2 + box.ascent,
+           kMessageBoxButtonText);
   XFlush(display);
 }
 
@@ -261,7 +243,7 @@ int X11ShowMessageBox(HWND owner, const char* text, const char* caption, UINT) {
   const bool managed = grabbing == nullptr;
 
   X11MessageBox box;
-  box.lines = SplitLines(text);
+  box.lines = SplitMessageLines(text);
   box.caption = caption;
   LoadFont(display, box);
   Lay(box, !managed);
@@ -274,7 +256,7 @@ int X11ShowMessageBox(HWND owner, const char* text, const char* caption, UINT) {
   creation.width = box.width;
   creation.height = box.height;
   creation.hasBackground = true;
-  creation.background = kFaceColour;
+  creation.background = kMessageBoxFaceColour;
   creation.instanceName = "lumora-message-box";
   creation.className = "Lumora";
   const HWND boxOwner = FindWindowRecord(owner) != nullptr ? owner : nullptr;

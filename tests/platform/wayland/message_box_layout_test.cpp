@@ -15,12 +15,6 @@ MessageBoxMetrics Metrics(std::vector<int> lineWidths) {
   return metrics;
 }
 
-TEST(MessageBoxLines, SplitAtLineBreaksDroppingCarriageReturns) {
-  EXPECT_EQ(SplitMessageLines(""), std::vector<std::string>{""});
-  EXPECT_EQ(SplitMessageLines("one\r\ntwo\n"), (std::vector<std::string>{"one", "two", ""}));
-  EXPECT_EQ(SplitMessageLines("\n\n"), (std::vector<std::string>{"", "", ""}));
-}
-
 TEST(MessageBoxLayout, SizesTheBoxToItsTextMarginsAndButton) {
   const MessageBoxLayout box = LayMessageBox(Metrics({300, 120}), false, 1920, 1080);
   EXPECT_EQ(box.width, 300 + 2 * 16);
