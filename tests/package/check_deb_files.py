@@ -6,7 +6,8 @@
              everything, with Debian's modes; every link is relative and ends
              on a file or folder inside the package
   control    name, version and architecture as the file name says; Depends
-             from the libraries the executable links; Suggests xscreensaver
+             from the libraries the executable links, the Wayland ones among
+             them; Suggests xscreensaver and swayidle; Recommends a font
   documents  the manual page and changelog compressed as Debian wants, with
              the project's version; the copyright file machine-readable,
              with the licence text of LICENSE; the settings description in
@@ -134,7 +135,7 @@ def check_files(package):
 
 def check_control(package, args):
     fields = {name: package.field(name) for name in
-              ("Package", "Version", "Architecture", "Depends", "Suggests", "Section",
+              ("Package", "Version", "Architecture", "Depends", "Suggests", "Recommends", "Section",
                "Priority", "Maintainer", "Description")}
     for name, want in (("Package", "lumora"), ("Version", args.version),
                        ("Architecture", args.arch), ("Section", "x11"),
@@ -143,13 +144,17 @@ def check_control(package, args):
     # dpkg-shlibdeps names the packages of the libraries, with the least
     # versions the executable needs.
     depends = {d.split(" ")[0]: d for d in re.split(r",\s*", fields["Depends"])}
-    for library in ("libc6", "libpng16-16", "libx11-6", "libstdc++6"):
+    for library in ("libc6", "libpng16-16", "libx11-6", "libstdc++6", "libwayland-client0",
+                    "libegl1", "libxkbcommon0", "libpangocairo-1.0-0"):
         check(library in depends, "control Depends lacks %s: %r" % (library, fields["Depends"]))
     check("(>= " in depends.get("libc6", ""),
           "control Depends: libc6 without a least version, not from dpkg-shlibdeps: %r"
           % fields["Depends"])
-    check(fields["Suggests"] == "xscreensaver",
-          "control Suggests: %r, expected 'xscreensaver'" % fields["Suggests"])
+    check(fields["Suggests"] == "xscreensaver, swayidle",
+          "control Suggests: %r, expected 'xscreensaver, swayidle'" % fields["Suggests"])
+    # The Wayland message boxes draw their text with pango.
+    check(fields["Recommends"] == "fonts-dejavu-core | fonts-freefont-ttf",
+          "control Recommends: %r, expected a font" % fields["Recommends"])
     check(re.match(r"^[^<>]+ <[^@<> ]+@[^@<> ]+>$", fields["Maintainer"]) is not None,
           "control Maintainer: %r is not 'Name <address>'" % fields["Maintainer"])
     summary, _, long_text = fields["Description"].partition("\n")
