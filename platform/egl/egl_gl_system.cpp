@@ -16,9 +16,9 @@
 
 #include "platform/egl/egl_config_description.h"
 #include "platform/egl/egl_state.h"
-#include "platform/window_core/pixel_format_match.h"
 #include "platform/wayland/wayland_window.h"
 #include "platform/window_core/gl_system.h"
+#include "platform/window_core/pixel_format_match.h"
 #include "platform/window_core/window_core.h"
 
 namespace {

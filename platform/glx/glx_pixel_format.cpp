@@ -12,8 +12,8 @@
 
 #include "platform/glx/glx_swap_pacing.h"
 #include "platform/glx/glx_system.h"
-#include "platform/window_core/pixel_format_match.h"
 #include "platform/win32.h"
+#include "platform/window_core/pixel_format_match.h"
 #include "platform/x11/glx_configs.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_window.h"
