@@ -16,5 +16,6 @@ target_link_libraries(lumora_platform_wayland_box_drawing PUBLIC lumora_platform
 add_library(lumora_platform_wayland_box STATIC
   ${CMAKE_CURRENT_LIST_DIR}/wayland_message_box.cpp)
 target_link_libraries(lumora_platform_wayland_box PUBLIC lumora_platform_wayland_box_drawing
-  lumora_wayland_protocols lumora_platform_window_core lumora_platform_posix PkgConfig::LUMORA_WAYLAND_CLIENT
+  lumora_wayland_protocols lumora_platform_window_core lumora_platform_posix
+  lumora_platform_wayland_shared_memory PkgConfig::LUMORA_WAYLAND_CLIENT
   PkgConfig::LUMORA_WAYLAND_CURSOR PkgConfig::LUMORA_XKBCOMMON)

@@ -4,13 +4,11 @@
 #include "platform/wayland/wayland_input.h"
 
 #include <linux/input-event-codes.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/wayland/wayland_shared_memory.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/window_core/window_core.h"
 
@@ -69,21 +67,8 @@ WPARAM ModifierKeys() {
 
 void KeyboardKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
   WaylandState& layer = waylandLayer;
-  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-    close(fd);
-    return;
-  }
-  void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);
-  if (text == MAP_FAILED) return;
   if (layer.xkbContext == nullptr) layer.xkbContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  xkb_keymap* keymap =
-      layer.xkbContext == nullptr
-          ? nullptr
-          : xkb_keymap_new_from_buffer(layer.xkbContext, static_cast<const char*>(text),
-                                       strnlen(static_cast<const char*>(text), size),
-                                       XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  munmap(text, size);
+  xkb_keymap* keymap = WaylandKeymapFromFile(layer.xkbContext, format, fd, size);
   if (keymap == nullptr) return;
   if (layer.keyState != nullptr) xkb_state_unref(layer.keyState);
   if (layer.keymap != nullptr) xkb_keymap_unref(layer.keymap);

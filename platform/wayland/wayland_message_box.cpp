@@ -21,6 +21,7 @@
 #include "platform/posix/posix_messages.h"
 #include "platform/posix_win32_types.h"
 #include "platform/wayland/message_box_painting.h"
+#include "platform/wayland/wayland_shared_memory.h"
 #include "platform/window_core/window_core.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -117,25 +118,13 @@ void OnBufferRelease(void* data, wl_buffer*) {
 
 const wl_buffer_listener kBufferListener = {OnBufferRelease};
 
-ShmBuffer* MakeBuffer(Box& box, int width, int height, int stride) {
-  const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
-  const int fd = memfd_create("lumora-message-box", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
-  wl_shm_pool* pool = wl_shm_create_pool(box.shm, fd, static_cast<int32_t>(size));
-  close(fd);
+ShmBuffer* MakeBuffer(Box& box, int width, int height) {
+  void* data = nullptr;
+  size_t size = 0;
+  wl_buffer* made = WaylandShmBuffer(box.shm, width, height, &data, &size);
+  if (made == nullptr) return nullptr;
   ShmBuffer* buffer = new ShmBuffer;
-  buffer->buffer =
-      wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);
+  buffer->buffer = made;
   buffer->data = data;
   buffer->size = size;
   wl_buffer_add_listener(buffer->buffer, &kBufferListener, buffer);
@@ -148,8 +137,9 @@ void Paint(Box& box) {
   const int scale = box.compositorVersion >= 3 ? box.scale : 1;
   const int width = box.layout.width * scale;
   const int height = box.layout.height * scale;
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
-  ShmBuffer* buffer = MakeBuffer(box, width, height, stride);
+  // Four bytes a pixel, as the buffer holds them and as cairo lays out RGB24.
+  const int stride = width * 4;
+  ShmBuffer* buffer = MakeBuffer(box, width, height);
   if (buffer == nullptr) return;
   cairo_surface_t* image = cairo_image_surface_create_for_data(
       static_cast<unsigned char*>(buffer->data), CAIRO_FORMAT_RGB24, width, height, stride);
@@ -239,17 +229,7 @@ const wl_surface_listener kSurfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
 
 void OnKeymap(void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
   Box& box = *static_cast<Box*>(data);
-  if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 || size == 0) {
-    close(fd);
-    return;
-  }
-  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  close(fd);
-  if (map == MAP_FAILED) return;
-  xkb_keymap* keymap = xkb_keymap_new_from_buffer(
-      box.xkb, static_cast<const char*>(map), strnlen(static_cast<const char*>(map), size),
-      XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
-  munmap(map, size);
+  xkb_keymap* keymap = WaylandKeymapFromFile(box.xkb, format, fd, size);
   if (keymap == nullptr) return;
   xkb_state* state = xkb_state_new(keymap);
   if (state == nullptr) {
