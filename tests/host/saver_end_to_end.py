@@ -33,19 +33,11 @@ from Xlib.ext import damage
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wait_until import TimedOut, wait_until  # noqa: E402
+from case_checks import Failure, check, run_case  # noqa: E402
 from x_screen import DAMAGE_MORE, frame_shown_by, screen_picture  # noqa: E402
 
 TIMEOUT = 30.0
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def screenshot():
@@ -395,13 +387,7 @@ def main():
         "only-arb-combine": lambda: case_gate_passes(args, "-GL_EXT_texture_env_combine"),
         "only-ext-combine": lambda: case_gate_passes(args, "-GL_ARB_texture_env_combine"),
     }
-    try:
-        cases[args.case]()
-    except Failure as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        return 1
-    print("ok")
-    return 0
+    return run_case(cases[args.case])
 
 
 if __name__ == "__main__":

@@ -49,6 +49,7 @@ from PIL import Image, ImageChops, ImageFilter, ImageStat
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from wait_until import TimedOut, wait_until  # noqa: E402
+from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import (FLOATING_APP_ID, FLOATING_WINDOW, SWAY_DESKTOP,  # noqa: E402
                                 CompositorError, Pointer, Sway, TestWindow, Weston,
                                 count_colour)
@@ -56,15 +57,6 @@ from wayland_compositor import (FLOATING_APP_ID, FLOATING_WINDOW, SWAY_DESKTOP, 
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
 MODE = (1024, 768)
 WINDOW = (0x20, 0x60, 0xc0)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 class Saver:
@@ -629,13 +621,7 @@ def main():
         "choice-wayland": lambda: case_choice(args, False),
         "choice-x11": lambda: case_choice(args, True),
     }
-    try:
-        cases[args.case]()
-    except (Failure, CompositorError, TimedOut) as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        return 1
-    print("ok")
-    return 0
+    return run_case(cases[args.case], (CompositorError, TimedOut))
 
 
 if __name__ == "__main__":

@@ -22,19 +22,11 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wait_until import TimedOut, wait_until  # noqa: E402
+from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import (SWAY_DESKTOP, Pointer, Sway, TestWindow, Weston,  # noqa: E402
                                 count_colour, globals_of)
 
 WINDOW = (0x20, 0x60, 0xc0)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def case_sway_outputs(args):
@@ -165,13 +157,7 @@ def main():
         "sway-egl": case_sway_egl,
         "weston-egl": case_weston_egl,
     }
-    try:
-        cases[args.case](args)
-    except (Failure, TimedOut) as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        return 1
-    print("ok")
-    return 0
+    return run_case(lambda: cases[args.case](args), (TimedOut,))
 
 
 if __name__ == "__main__":

@@ -39,6 +39,7 @@ from PIL import Image, ImageChops
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from wait_until import wait_until  # noqa: E402
+from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import Pointer, Sway, Weston  # noqa: E402
 
 APP_ID = "lumora-message-box"
@@ -47,15 +48,6 @@ CAPTION = "Box on Wayland"
 OUTPUT = "HEADLESS-1"
 # The OK button's edge, a colour nothing else on the screen has.
 EDGE_BLUE = (0x00, 0x78, 0xD7)
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def hold_keyboard(sway):
@@ -360,13 +352,7 @@ def main():
         "over-saver": lambda: case_over_saver(args),
         "weston": lambda: case_weston(args),
     }
-    try:
-        cases[args.case]()
-    except Failure as failure:
-        print("FAIL: %s" % failure, file=sys.stderr)
-        return 1
-    print("ok")
-    return 0
+    return run_case(cases[args.case])
 
 
 if __name__ == "__main__":
