@@ -140,6 +140,20 @@ class SaverExecutableTest : public testing::Test {
     return testing::AssertionSuccess();
   }
 
+  // The box has drawn its text and button: more than the face colour shows.
+  // The box paints once it has the keyboard, so input from here reaches it.
+  testing::AssertionResult WaitForBoxPainted(unsigned long box) {
+    const XTestClient::Geometry where = x.RootGeometry(box);
+    size_t colours = 0;
+    return WaitUntil(
+        "the box's text and button",
+        [&] {
+          colours = x.ColourCount(box, 0, 0, where.width, where.height);
+          return colours > 2;
+        },
+        [&] { return std::to_string(colours) + " colours"; });
+  }
+
   // The saver has handled every input sent so far and runs on. Between two
   // frames the saver waits at least once for an answer from the server
   // (Mesa's software rasteriser asks for the window's geometry every frame),
@@ -232,16 +246,7 @@ TEST_P(ConfigureSwitchTest, ShowsTheConfigureBoxAndExitsWhenItIsDismissed) {
   EXPECT_TRUE(exists) << "the caption is empty, not missing";
   EXPECT_TRUE(x.ShownWindowsOfClass(kSaverClass).empty());
   const XTestClient::Geometry where = x.RootGeometry(box);
-  // Text and button are drawn: more than the face colour shows. The box
-  // paints once it has the keyboard, so input from here reaches it.
-  size_t colours = 0;
-  ASSERT_TRUE(WaitUntil(
-      "the box's text and button",
-      [&] {
-        colours = x.ColourCount(box, 0, 0, where.width, where.height);
-        return colours > 2;
-      },
-      [&] { return std::to_string(colours) + " colours"; }));
+  ASSERT_TRUE(WaitForBoxPainted(box));
 
   const std::string dismissal = c.dismissal;
   if (dismissal == "click") {
@@ -275,15 +280,7 @@ TEST_F(SaverExecutableTest, BackendOptionsLeaveTheSwitchToWinMain) {
   ASSERT_TRUE(WaitForBox(&box));
   bool exists = false;
   EXPECT_EQ(x.TextProperty(box, "_LUMORA_MESSAGE_TEXT", &exists), "No configuration available");
-  const XTestClient::Geometry where = x.RootGeometry(box);
-  size_t colours = 0;
-  ASSERT_TRUE(WaitUntil(
-      "the box's text and button",
-      [&] {
-        colours = x.ColourCount(box, 0, 0, where.width, where.height);
-        return colours > 2;
-      },
-      [&] { return std::to_string(colours) + " colours"; }));
+  ASSERT_TRUE(WaitForBoxPainted(box));
   Xdotool({"key", "Return"});
   EXPECT_EQ(WaitForExit(pid), 0);
 }
