@@ -50,19 +50,6 @@ OUTPUT = "HEADLESS-1"
 EDGE_BLUE = (0x00, 0x78, 0xD7)
 
 
-def hold_keyboard(sway):
-    """The seat has no keyboard of its own, and gets one only while a virtual
-    keyboard exists: a box shown then asks for the keyboard when it appears,
-    too late for the key that wtype sends right after making it. A virtual
-    keyboard held for the whole case gives the seat one before the box shows.
-    The caller ends the process."""
-    holder = subprocess.Popen(["wtype", "-s", "600000"], env=sway.client_env())
-    wait_until("the held virtual keyboard",
-               lambda: any(i.get("type") == "keyboard" for i in sway.get("get_inputs")),
-               seen=lambda: [i.get("identifier") for i in sway.get("get_inputs")])
-    return holder
-
-
 def views(sway):
     found = []
 
@@ -189,7 +176,7 @@ def case_picture(args, scale):
 
 def case_key(args, key):
     with Sway(mode="800x600") as sway:
-        holder = hold_keyboard(sway)
+        holder = sway.hold_keyboard()
         box = Box(args.client, sway)
         try:
             box.wait_shown()
@@ -202,13 +189,12 @@ def case_key(args, key):
                        seen=lambda: box.view())
         finally:
             box.kill()
-            holder.kill()
-            holder.wait()
+            holder.close()
 
 
 def case_other_key(args):
     with Sway(mode="800x600") as sway:
-        holder = hold_keyboard(sway)
+        holder = sway.hold_keyboard()
         box = Box(args.client, sway)
         try:
             box.wait_shown()
@@ -224,8 +210,7 @@ def case_other_key(args):
                   % (code, rest))
         finally:
             box.kill()
-            holder.kill()
-            holder.wait()
+            holder.close()
 
 
 def case_click(args, on_button):
@@ -268,7 +253,7 @@ def case_over_saver(args):
     stand-in) the box is an overlay surface itself: centred on the output,
     with its own title bar, above the saver, and it gets the keys."""
     with Sway(mode="800x600") as sway:
-        holder = hold_keyboard(sway)
+        holder = sway.hold_keyboard()
         reference = reference_picture(args.client, 1, over_saver=True)
         box = Box(args.client, sway, over_saver=True)
         try:
@@ -294,8 +279,7 @@ def case_over_saver(args):
                   "after Return the client ended with %s, saying %r" % (code, rest))
         finally:
             box.kill()
-            holder.kill()
-            holder.wait()
+            holder.close()
 
 
 def case_weston(args):
