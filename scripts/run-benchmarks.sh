@@ -11,8 +11,8 @@ if ! dpkg-query -W -f='${Status}' xscreensaver-gl 2>/dev/null | grep -q 'install
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "installing: xscreensaver-gl" >&2
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends xscreensaver-gl >/dev/null
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends xscreensaver-gl >/dev/null
 fi
 
 # In-process frame benchmarks time what a frame costs, so the layer does not

@@ -399,8 +399,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "wine-check: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
   $sudo dpkg --add-architecture i386
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 [ "${1:-}" = --install-only ] && exit 0
 
