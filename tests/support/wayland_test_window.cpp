@@ -1,6 +1,7 @@
 // An ordinary window of the tests' own on a Wayland compositor: an
-// xdg_toplevel filled with one colour from shared memory, which writes the
-// input it gets to standard output, one event a line, as soon as it comes:
+// xdg_toplevel filled with one colour from shared memory, with no cursor
+// over it, which writes the input it gets to standard output, one event a
+// line, as soon as it comes:
 //
 //   configured WIDTH HEIGHT     the first buffer is attached and committed
 //   pointer-enter / pointer-leave
@@ -122,7 +123,11 @@ void ToplevelClose(void* data, xdg_toplevel*) {
 const xdg_toplevel_listener kToplevelListener = {ToplevelConfigure, ToplevelClose, nullptr,
                                                  nullptr};
 
-void PointerEnter(void*, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
+// No cursor over the window, so that a picture of it is its colour alone
+// wherever the pointer is (a headless sway draws the cursor into it).
+void PointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t x,
+                  wl_fixed_t y) {
+  wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
   Say("pointer-enter");
   Say("motion %d %d", wl_fixed_to_int(x), wl_fixed_to_int(y));
 }
