@@ -45,60 +45,49 @@ TEST(OutputNames, ListsEveryOutputForTheMessage) {
 // monitor sends them (headless sway and weston send the current one alone,
 // so the tests' compositors never show this), and the size and refresh the
 // facts hold after them.
-struct ModeListing {
-  const char* what;
+TEST(NoteOutputMode, OnlyTheCurrentModeIsTheOutputs) {
   struct Mode {
     uint32_t flags;
-    int width;
-    int height;
-    int refresh;
+    int width, height, refresh;
   };
-  std::vector<Mode> modes;
-  int width;
-  int height;
-  int refresh;
-};
-
-class NoteOutputModeTest : public testing::TestWithParam<ModeListing> {};
-
-TEST_P(NoteOutputModeTest, OnlyTheCurrentModeIsTheOutputs) {
-  const ModeListing& listing = GetParam();
-  OutputFacts facts;
-  for (const ModeListing::Mode& mode : listing.modes)
-    NoteOutputMode(facts, mode.flags, mode.width, mode.height, mode.refresh);
-  EXPECT_EQ(facts.modeWidth, listing.width) << listing.what;
-  EXPECT_EQ(facts.modeHeight, listing.height) << listing.what;
-  EXPECT_EQ(facts.refreshMilliHertz, listing.refresh) << listing.what;
+  struct Listing {
+    const char* what;
+    std::vector<Mode> modes;
+    int width, height, refresh;
+  };
+  constexpr uint32_t kCurrent = kOutputModeCurrent;
+  constexpr uint32_t kPreferred = kOutputModePreferred;
+  const Listing listings[] = {
+      {"the current mode alone", {{kCurrent, 1024, 768, 60000}}, 1024, 768, 60000},
+      {"the monitor's preferred mode first, another in use",
+       {{kPreferred, 3840, 2160, 60000},
+        {kCurrent, 1920, 1080, 59940},
+        {0, 1280, 720, 75000},
+        {0, 640, 480, 60000}},
+       1920,
+       1080,
+       59940},
+      {"the preferred mode in use",
+       {{0, 2560, 1440, 144000}, {kCurrent | kPreferred, 1920, 1200, 59950}},
+       1920,
+       1200,
+       59950},
+      {"no mode marked current", {{kPreferred, 1920, 1080, 60000}, {0, 800, 600, 0}}, 0, 0, 0},
+      {"a mode change: the new current mode follows the old",
+       {{kCurrent, 1920, 1080, 60000}, {0, 1280, 1024, 75000}, {kCurrent, 1280, 1024, 75000}},
+       1280,
+       1024,
+       75000},
+  };
+  for (const Listing& listing : listings) {
+    OutputFacts facts;
+    for (const Mode& mode : listing.modes)
+      NoteOutputMode(facts, mode.flags, mode.width, mode.height, mode.refresh);
+    EXPECT_EQ(facts.modeWidth, listing.width) << listing.what;
+    EXPECT_EQ(facts.modeHeight, listing.height) << listing.what;
+    EXPECT_EQ(facts.refreshMilliHertz, listing.refresh) << listing.what;
+  }
 }
-
-constexpr uint32_t kCurrent = kOutputModeCurrent;
-constexpr uint32_t kPreferred = kOutputModePreferred;
-
-INSTANTIATE_TEST_SUITE_P(
-    Listings, NoteOutputModeTest,
-    testing::Values(
-        ModeListing{"the current mode alone", {{kCurrent, 1024, 768, 60000}}, 1024, 768, 60000},
-        ModeListing{"the monitor's preferred mode first, another in use",
-                    {{kPreferred, 3840, 2160, 60000},
-                     {kCurrent, 1920, 1080, 59940},
-                     {0, 1280, 720, 75000},
-                     {0, 640, 480, 60000}},
-                    1920,
-                    1080,
-                    59940},
-        ModeListing{"the preferred mode in use",
-                    {{0, 2560, 1440, 144000}, {kCurrent | kPreferred, 1920, 1200, 59950}},
-                    1920,
-                    1200,
-                    59950},
-        ModeListing{
-            "no mode marked current", {{kPreferred, 1920, 1080, 60000}, {0, 800, 600, 0}}, 0, 0, 0},
-        ModeListing{
-            "a mode change: the new current mode follows the old",
-            {{kCurrent, 1920, 1080, 60000}, {0, 1280, 1024, 75000}, {kCurrent, 1280, 1024, 75000}},
-            1280,
-            1024,
-            75000}));
 
 // Every output but the coin's gets one cover, once its size is known. On
 // sway a cover over the coin's own output lies under the saver's surface and
