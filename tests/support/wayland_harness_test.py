@@ -139,6 +139,8 @@ def case_sway_panel(args):
             check(panel.events() == ["configured 400 20"], "the panel: %s" % panel.events())
             sway.swaymsg("focus", "output", "HEADLESS-2")
             window = TestWindow(args.window, sway)
+            # The panel's zone is kept: the window is tiled below it.
+            window.wait_for("its tiled size below the panel", lambda l: l == "configured 400 280")
             # Physical pixels: the panel's 20 rows are 40 at scale 2, and the
             # window fills the rest.
             def shown():
