@@ -286,6 +286,13 @@ def one_surface_on_each_output(run):
         check(on == [("layer", "overlay")], "the saver's surfaces on %s: %s" % (name, on))
 
 
+def end_by_key(run, key="Escape"):
+    """A key pressed and let go ends the run with 0."""
+    run.sway.type_key(key)
+    code = run.saver.exit_code()
+    check(code == 0, "exit code %d after %s; errors: %s" % (code, key, run.saver.error_output()))
+
+
 def end_by_held_key(run, key="space"):
     """A key pressed and held down ends the run with 0 before it is let go:
     the saver ends on the press, as Win32's WM_KEYDOWN ends it."""
@@ -406,9 +413,7 @@ def case_sway_desktop(args):
             for what, colour in (("the panel", PANEL), ("the window", WINDOW)):
                 shown = count_colour(picture, colour)
                 check(shown == 0, "%d pixels of %s show on %s" % (shown, what, name))
-        run.sway.type_key("Escape")
-        code = run.saver.exit_code()
-        check(code == 0, "exit code %d after a key" % code)
+        end_by_key(run)
     finally:
         run.close()
 
@@ -458,9 +463,7 @@ def case_sway_output(args):
                                     len(os.sched_getaffinity(0))))
         check(threads == wanted, "%d rasterizer threads where the rule gives %d"
               % (threads, wanted))
-        run.sway.type_key("Escape")
-        code = run.saver.exit_code()
-        check(code == 0, "exit code %d after a key" % code)
+        end_by_key(run)
     finally:
         run.close()
 
@@ -541,52 +544,38 @@ def case_sway_closed(args):
         run.close()
 
 
-def case_weston_output(args):
-    """Without the layer shell, --output still chooses: on weston with two
-    outputs the saver is full screen on wayland1, the second, and wayland0's
-    cover full screen on wayland0, so neither shows weston's desktop or its
-    panel."""
-    weston = Weston(width=MODE[0], height=MODE[1], outputs=2)
-    saver = None
-    try:
-        saver = Saver(args.saver, weston, ("--output", "wayland1", "/s"))
-        seen = ["nothing"]
-
-        def look():
-            picture = weston.picture()
-            seen[0] = coin_drawn(weston.output_picture(picture, 1))
-            if seen[0] is None and brightest(weston.output_picture(picture, 0)) > 4:
-                seen[0] = "wayland0 not black: %s" % (weston.output_picture(picture, 0).getbbox(),)
-            return seen[0] is None
-        saver.wait_for("the coin on wayland1, wayland0 black", look, lambda: seen[0])
-        saver.process.send_signal(signal.SIGTERM)
-        code = saver.exit_code()
-        check(code == 0, "exit code %d after SIGTERM" % code)
-    finally:
-        if saver is not None:
-            saver.close()
-        weston.stop()
-
-
-def case_weston_coin(args, socket=None):
+def case_weston_coin(args, socket=None, outputs=1):
     """With a socket: weston listens on that name in its runtime folder and
     the saver is told nothing but the folder (no WAYLAND_DISPLAY, no
-    DISPLAY)."""
-    weston = Weston(width=MODE[0], height=MODE[1], **({"socket": socket} if socket else {}))
+    DISPLAY). With two outputs: without the layer shell --output still
+    chooses; the saver is full screen on wayland1, the second, and
+    wayland0's cover full screen on wayland0, so neither shows weston's
+    desktop or its panel."""
+    weston = Weston(width=MODE[0], height=MODE[1], outputs=outputs,
+                    **({"socket": socket} if socket else {}))
     saver = None
     try:
         env = None
         if socket is not None:
             env = weston.client_env()
             del env["WAYLAND_DISPLAY"]
-        saver = Saver(args.saver, weston, env=env)
+        names = weston.output_names()
+        coin = len(names) - 1
+        saver = Saver(args.saver, weston, ("--output", names[coin], "/s") if outputs > 1
+                      else ("/s",), env=env)
         seen = ["nothing"]
 
         def look():
             picture = weston.picture()
-            seen[0] = coin_drawn(picture)
-            return picture if seen[0] is None else None
-        picture = saver.wait_for("the coin over weston's output", look, lambda: seen[0])
+            pictures = [weston.output_picture(picture, i) for i in range(len(names))]
+            seen[0] = coin_drawn(pictures[coin])
+            others = [names[i] for i in range(len(names))
+                      if i != coin and brightest(pictures[i]) > 4]
+            if seen[0] is None and others:
+                seen[0] = "%s not black" % others
+            return pictures[coin] if seen[0] is None else None
+        picture = saver.wait_for("the coin over weston's %s, the others black" % names[coin],
+                                 look, lambda: seen[0])
         panel = picture.crop((0, 0, MODE[0], weston.PANEL_HEIGHT))
         check(brightest(panel) <= 4, "the panel shows through: %s" % (panel.getbbox(),))
         saver.process.send_signal(signal.SIGTERM)
@@ -915,7 +904,7 @@ def main():
         "sway-hidpi": lambda: case_sway_hidpi(args),
         "sway-closed": lambda: case_sway_closed(args),
         "weston-coin": lambda: case_weston_coin(args),
-        "weston-output": lambda: case_weston_output(args),
+        "weston-output": lambda: case_weston_coin(args, outputs=2),
         "choice-wayland-0": lambda: case_weston_coin(args, "wayland-0"),
         "background": lambda: case_background(args),
         "background-hidden": lambda: case_background_hidden(args),

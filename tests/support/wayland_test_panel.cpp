@@ -9,19 +9,16 @@
 // Usage: wayland_test_panel OUTPUT RRGGBB HEIGHT
 // It ends on end of file on standard input or when the compositor closes it.
 
-#include <poll.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/wayland_test_client.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace {
@@ -45,38 +42,6 @@ struct Panel {
   bool closed = false;
 };
 
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  vprintf(format, arguments);
-  va_end(arguments);
-  putchar('\n');
-  fflush(stdout);
-}
-
-// A buffer of that size in the panel's colour; null when memory fails.
-wl_buffer* FilledBuffer(const Panel& panel, int32_t width, int32_t height) {
-  const int32_t stride = width * 4;
-  const size_t size = static_cast<size_t>(stride) * static_cast<size_t>(height);
-  const int fd = memfd_create("lumora-test-panel", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return nullptr;
-  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
-  auto* pixels = static_cast<uint32_t*>(data);
-  for (size_t i = 0; i < size / 4; ++i) pixels[i] = 0xff000000u | panel.colour;
-  munmap(data, size);
-  wl_shm_pool* pool = wl_shm_create_pool(panel.shm, fd, static_cast<int32_t>(size));
-  wl_buffer* buffer =
-      wl_shm_pool_create_buffer(pool, 0, width, height, stride, WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  return buffer;
-}
-
 void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
                     uint32_t height) {
   auto* panel = static_cast<Panel*>(data);
@@ -85,7 +50,8 @@ void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, u
     wl_surface_commit(panel->surface);
     return;
   }
-  panel->buffer = FilledBuffer(*panel, static_cast<int32_t>(width), static_cast<int32_t>(height));
+  panel->buffer = OneColourBuffer(panel->shm, static_cast<int32_t>(width),
+                                  static_cast<int32_t>(height), panel->colour);
   if (panel->buffer == nullptr) {
     fprintf(stderr, "wayland_test_panel: no buffer\n");
     exit(1);
@@ -94,12 +60,12 @@ void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, u
   wl_surface_damage(panel->surface, 0, 0, static_cast<int32_t>(width),
                     static_cast<int32_t>(height));
   wl_surface_commit(panel->surface);
-  Say("configured %u %u", width, height);
+  SayLine("configured %u %u", width, height);
 }
 
 void LayerClosed(void* data, zwlr_layer_surface_v1*) {
   static_cast<Panel*>(data)->closed = true;
-  Say("closed");
+  SayLine("closed");
 }
 
 const zwlr_layer_surface_v1_listener kLayerListener = {LayerConfigure, LayerClosed};
@@ -191,27 +157,5 @@ int main(int argc, char** argv) {
   zwlr_layer_surface_v1_set_exclusive_zone(panel.layer, panel.height);
   wl_surface_commit(panel.surface);
 
-  // The compositor's events and the end of standard input, whichever first.
-  const int fd = wl_display_get_fd(panel.display);
-  while (!panel.closed) {
-    while (wl_display_prepare_read(panel.display) != 0) wl_display_dispatch_pending(panel.display);
-    wl_display_flush(panel.display);
-    pollfd watched[2] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    if (poll(watched, 2, -1) < 0) {
-      wl_display_cancel_read(panel.display);
-      continue;
-    }
-    if (watched[0].revents & POLLIN) {
-      if (wl_display_read_events(panel.display) < 0) return 1;
-    } else {
-      wl_display_cancel_read(panel.display);
-    }
-    if (wl_display_dispatch_pending(panel.display) < 0) return 1;
-    if (watched[0].revents & (POLLERR | POLLHUP)) return 1;
-    if (watched[1].revents) {
-      char byte;
-      if (read(STDIN_FILENO, &byte, 1) <= 0) break;
-    }
-  }
-  return 0;
+  return ServeUntilInputEnds(panel.display, &panel.closed);
 }
