@@ -19,8 +19,9 @@ Cases (sway with two outputs unless named otherwise):
   sway-output          --output HEADLESS-2, the larger output: the coin there
                        at its size, HEADLESS-1 black, the rasterizer's
                        threads the layer's rule for HEADLESS-2
-  sway-hidpi           on outputs of scale 2, the coin as sharp as on one of
-                       scale 1 with as many pixels, the other output all black
+  sway-hidpi           on outputs of scale 2 as of scale 1, the coin drawn at
+                       the physical pixels (its outline unsmoothed, no pixel
+                       repeated), the other output all black
   sway-closed          a nested sway's one output unplugged: sway closes the
                        saver's surface and the run ends with 0
   weston-coin          weston (no layer shell): the coin over the whole
