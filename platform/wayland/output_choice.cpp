@@ -1,4 +1,4 @@
-// Output choice and the scale arithmetic of surfaces.
+// Output choice, modes, covers and the scale arithmetic of surfaces.
 
 #include "platform/wayland/output_choice.h"
 
@@ -10,6 +10,18 @@ int ChooseOutput(const std::vector<OutputFacts>& outputs, const std::string& nam
     if (outputs[i].name == name) return static_cast<int>(i);
   }
   return -1;
+}
+
+void NoteOutputMode(OutputFacts& facts, uint32_t flags, int width, int height,
+                    int refreshMilliHertz) {
+  if ((flags & kOutputModeCurrent) == 0) return;
+  facts.modeWidth = width;
+  facts.modeHeight = height;
+  facts.refreshMilliHertz = refreshMilliHertz;
+}
+
+bool WantsCover(const CoverQuestion& output) {
+  return output.described && !output.showsCoin && !output.coveredAlready;
 }
 
 std::string OutputNames(const std::vector<OutputFacts>& outputs) {

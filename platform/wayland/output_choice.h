@@ -1,9 +1,10 @@
 #pragma once
 
 // The arithmetic of outputs, apart from the compositor: which output the
-// coin goes on, how big a surface's buffer is at the output's scale, and
-// where a point on one output lies in the saver window's client area.
-// Nothing here speaks Wayland, so that tests can ask it directly.
+// coin goes on, which mode an output is in, which outputs get covers, how
+// big a surface's buffer is at the output's scale, and where a point on one
+// output lies in the saver window's client area. Nothing here calls
+// Wayland, so that tests can ask it directly.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,32 @@ struct OutputFacts {
 // The output named `name` (exactly, as the compositor names it), or with an
 // empty name the first one announced; -1 when there is none such.
 int ChooseOutput(const std::vector<OutputFacts>& outputs, const std::string& name);
+
+// The flags of an output's mode, numbered as wl_output.mode numbers them.
+constexpr uint32_t kOutputModeCurrent = 0x1;
+constexpr uint32_t kOutputModePreferred = 0x2;
+
+// One mode an output announces. A compositor may list every mode the
+// monitor offers, each with its flags; only the one marked current is the
+// output's size and refresh, and any other leaves the facts as they were.
+void NoteOutputMode(OutputFacts& facts, uint32_t flags, int width, int height,
+                    int refreshMilliHertz);
+
+// What decides whether an output gets a black cover.
+struct CoverQuestion {
+  // The output's first description is whole (its size is known).
+  bool described = false;
+  // The saver's own surface is on it.
+  bool showsCoin = false;
+  bool coveredAlready = false;
+};
+
+// Whether to lay a cover over the output now: once it is described, unless
+// it has one or shows the coin. The coin's output never gets one: sway 1.7
+// stacks a newer surface of a layer under the older ones, where a cover
+// would do no harm, but a compositor that stacks newer surfaces on top would
+// lay it over the coin.
+bool WantsCover(const CoverQuestion& output);
 
 // The names of every output, comma separated, for a message about a name
 // that matches none.

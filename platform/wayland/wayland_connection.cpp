@@ -39,11 +39,8 @@ void OutputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32
 
 void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height,
                 int32_t refresh) {
-  if ((flags & WL_OUTPUT_MODE_CURRENT) == 0) return;
-  OutputFacts& facts = OutputOf(data)->facts;
-  facts.modeWidth = width;
-  facts.modeHeight = height;
-  facts.refreshMilliHertz = refresh;
+  static_assert(kOutputModeCurrent == WL_OUTPUT_MODE_CURRENT, "wl_output.mode's flags");
+  NoteOutputMode(OutputOf(data)->facts, flags, width, height, refresh);
 }
 
 void OutputDone(void* data, wl_output*) {

@@ -59,8 +59,11 @@ void WaylandCoverOtherOutputs(const WaylandWindow& saver) {
   WaylandState& layer = waylandLayer;
   const bool layered = layer.layerShell != nullptr;
   for (auto& output : layer.outputs) {
-    if (output.get() == saver.shell.output || !output->done || IsCovered(output.get())) continue;
-    Cover(*output, layered);
+    CoverQuestion question;
+    question.described = output->done;
+    question.showsCoin = output.get() == saver.shell.output;
+    question.coveredAlready = IsCovered(output.get());
+    if (WantsCover(question)) Cover(*output, layered);
   }
   wl_display_flush(layer.display);
 }

@@ -7,20 +7,33 @@ virtual pointer.
 
 Cases (sway with two outputs unless named otherwise):
   sway-coin            the coin on HEADLESS-1, HEADLESS-2 black, no grey of
-                       the desktop anywhere, the pointer hidden over both;
-                       a key ends it with 0
-  sway-click           a click over the cover ends it with 0
+                       the desktop anywhere, the pointer hidden over both,
+                       one surface of the saver's on each output (none over
+                       the coin); a key ends it with 0 as it goes down
+  sway-click           the left, right and middle buttons, over the cover
+                       and over the coin, each end it with 0
   sway-moves           seven moves over both outputs leave it running, the
                        eighth ends it with 0
-  sway-output          --output HEADLESS-2: the coin there, HEADLESS-1 black
-  sway-hidpi           on an output of scale 2, the coin as sharp as on one of
-                       scale 1 with as many pixels
+  sway-desktop         a panel (top layer, an exclusive zone) and a window on
+                       each output: the saver hides them all
+  sway-output          --output HEADLESS-2, the larger output: the coin there
+                       at its size, HEADLESS-1 black, the rasterizer's
+                       threads the layer's rule for HEADLESS-2
+  sway-hidpi           on outputs of scale 2 as of scale 1, the coin drawn at
+                       the physical pixels (its outline unsmoothed, no pixel
+                       repeated), the other output all black
+  sway-closed          a nested sway's one output unplugged: sway closes the
+                       saver's surface and the run ends with 0
   weston-coin          weston (no layer shell): the coin over the whole
                        output, the shell's panel included; SIGTERM ends it
                        with 0
+  weston-output        weston with two outputs, --output wayland1: the coin
+                       full screen there, wayland0 black
   background           --layer background under an ordinary window: drawn
                        behind it, the window gets the pointer and the keys,
                        the saver none; SIGTERM ends it with 0 within 1 s
+  background-hidden    the same mode under a full-screen window: about two
+                       frames a second, still drawn; SIGTERM ends it with 0
   background-sigint    the same mode on two outputs, both drawn, ends with 0
   background-sighup    on SIGINT and on SIGHUP
   configure            /c: the box with its text (the picture of the box as
@@ -51,28 +64,40 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import (FLOATING_APP_ID, FLOATING_WINDOW, SWAY_DESKTOP,  # noqa: E402
-                                CompositorError, Pointer, Sway, TestWindow, Weston,
+                                CompositorError, Pointer, Sway, TestPanel, TestWindow, Weston,
                                 count_colour)
+from wayland_trace import WaylandTrace, is_trace_line  # noqa: E402
 
 OVERRIDE = "LUMORA_EXTENSION_OVERRIDE"
 MODE = (1024, 768)
 WINDOW = (0x20, 0x60, 0xc0)
+PANEL = (0xe0, 0x10, 0x10)
+PANEL_HEIGHT = 40
+# Linux's button codes.
+BUTTONS = {"left": 272, "right": 273, "middle": 274}
 
 
 class Saver:
     """One run of the executable against a compositor, started from another
-    working folder (it finds its Velantrix folder beside itself)."""
+    working folder (it finds its Velantrix folder beside itself). With
+    `trace`, libwayland logs the run's requests and events (WAYLAND_DEBUG)
+    beside its errors, and protocol() reads them. `unset` names variables
+    of the environment the run goes without."""
 
     def __init__(self, exe, compositor, args=("/s",), env=None, keep_display=False,
-                 override=None):
-        self.errors = tempfile.TemporaryFile(mode="w+")
+                 override=None, trace=False, unset=()):
+        self.errors = tempfile.NamedTemporaryFile(mode="w+", prefix="lumora-saver-")
+        self.trace = WaylandTrace(self.errors.name) if trace else None
         if env is None:
             env = compositor.client_env()
             if keep_display and "DISPLAY" in os.environ:
                 env["DISPLAY"] = os.environ["DISPLAY"]
-        env.pop(OVERRIDE, None)
+        for name in (OVERRIDE, "WAYLAND_DEBUG") + tuple(unset):
+            env.pop(name, None)
         if override is not None:
             env[OVERRIDE] = override
+        if trace:
+            env["WAYLAND_DEBUG"] = "1"
         self.process = subprocess.Popen([exe] + list(args), cwd="/", env=env,
                                         stdout=subprocess.DEVNULL, stderr=self.errors,
                                         start_new_session=True)
@@ -81,8 +106,13 @@ class Saver:
         return self.process.poll() is None
 
     def error_output(self):
+        """What the run wrote to standard error, less libwayland's log."""
         self.errors.seek(0)
-        return self.errors.read()
+        return "".join(line for line in self.errors if not is_trace_line(line))
+
+    def protocol(self):
+        """The run's Wayland requests and events so far (with `trace`)."""
+        return self.trace.update()
 
     def wait_for(self, what, predicate, seen=None):
         """predicate()'s first true answer; fails if the saver ends first."""
@@ -113,10 +143,13 @@ def brightest(picture):
     return max(hi for _, hi in picture.getextrema())
 
 
-def coin_shown(picture):
-    """A frame with the coin, as the X11 tests judge one: the corners black,
-    the middle lit, the lit pixels a coin face-on in the middle, about two
-    thirds of the height, with the bump map's highlights. None, or why not."""
+def coin_drawn(picture):
+    """A frame with the coin, turned any way: the corners black, the middle
+    lit, the lit pixels a coin in the middle whose longest side (its
+    diameter, seen at any angle) is about two thirds of the height, with the
+    bump map's highlights. None, or why not. The coin turns a little every
+    frame, face-on only in its first half second or so, which a loaded
+    machine's first picture may miss."""
     w, h = picture.size
     grey = picture.convert("L")
     corners = [grey.getpixel((x, y)) for x, y in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3))]
@@ -125,8 +158,31 @@ def coin_shown(picture):
     box = grey.point(lambda v: 255 if v > 12 else 0).getbbox()
     left, top, right, bottom = box
     # 75 degrees of view, the face 95 units away, radius 50: 0.686 of the
-    # height face-on. The picture may show a frame some seconds after the
-    # first, and the coin turns slowly: a little less, a little narrower.
+    # height face-on; turned, perspective and the rim make it 0.61 to 0.76.
+    if not 0.58 <= max(right - left, bottom - top) / h <= 0.8:
+        return "the coin is %.3f of the height (%s)" % (max(right - left, bottom - top) / h, box)
+    # Turned, the rim shifts the lit box up to a tenth of the height.
+    if abs((left + right) / 2 - w / 2) > 0.1 * w or abs((top + bottom) / 2 - h / 2) > 0.12 * h:
+        return "the coin is off the middle: %s" % (box,)
+    r = int(0.3 * h)
+    face = grey.crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
+    if ImageStat.Stat(face).stddev[0] <= 15:
+        return "the middle has too little contrast for the bump map's highlights"
+    return None
+
+
+def coin_shown(picture):
+    """A frame with the coin face-on, as in its first frames, as the X11
+    tests judge one: the lit pixels a coin about two thirds of the height,
+    as wide as high, in the very middle. None, or why not."""
+    why = coin_drawn(picture)
+    if why is not None:
+        return why
+    w, h = picture.size
+    left, top, right, bottom = box = picture.convert("L").point(
+        lambda v: 255 if v > 12 else 0).getbbox()
+    # The picture may show a frame some seconds after the first, and the
+    # coin turns slowly: a little less, a little narrower.
     if not 0.6 <= (bottom - top) / h <= 0.75:
         return "the coin is %.3f of the height (%s)" % ((bottom - top) / h, box)
     if not 0.8 <= (right - left) / (bottom - top) <= 1.15:
@@ -134,7 +190,7 @@ def coin_shown(picture):
     if abs((left + right) / 2 - w / 2) > 0.03 * w or abs((top + bottom) / 2 - h / 2) > 0.03 * h:
         return "the coin is off the middle: %s" % (box,)
     r = int(0.3 * h)
-    face = grey.crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
+    face = picture.convert("L").crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
     if ImageStat.Stat(face).stddev[0] <= 25:
         return "the face has too little contrast for the bump map's highlights"
     return None
@@ -142,21 +198,33 @@ def coin_shown(picture):
 
 class SwayRun:
     """A sway of two outputs, the tests' pointer and a held keyboard, and the
-    saver on it."""
+    saver on it. Before the saver starts, outputs take the `modes` and
+    `scales` given by name, and `desktop(sway)` opens what should be on the
+    desktop then (the clients it returns close with the run). `nested`:
+    a nested sway, whose one output can be unplugged."""
 
     def __init__(self, args, saver_args=("/s",), outputs=2, override=None,
-                 pointer_at=(MODE[0] // 2, MODE[1] // 2)):
-        self.sway = Sway(outputs=outputs, mode="%dx%d" % MODE)
+                 pointer_at=(MODE[0] // 2, MODE[1] // 2), modes=None, scales=None,
+                 desktop=None, nested=False, trace=False, unset=()):
+        self.sway = Sway(outputs=outputs, mode="%dx%d" % MODE, nested=nested)
         self.pointer = None
         self.keyboard = None
         self.saver = None
+        self.peers = []
         try:
+            for name, mode in (modes or {}).items():
+                self.sway.configure_output(name, mode=mode)
+            for name, scale in (scales or {}).items():
+                self.sway.configure_output(name, scale=scale)
             # Input devices exist before the saver starts, so that it has the
             # seat's pointer and keyboard from its first frame on.
             self.pointer = Pointer(args.pointer, self.sway)
-            self.pointer.to("HEADLESS-1", *pointer_at)
+            self.pointer.to(self.sway.output_names()[0], *pointer_at)
             self.keyboard = self.sway.hold_keyboard()
-            self.saver = Saver(args.saver, self.sway, saver_args, override=override)
+            if desktop is not None:
+                self.peers = desktop(self.sway)
+            self.saver = Saver(args.saver, self.sway, saver_args, override=override, trace=trace,
+                               unset=unset)
         except BaseException:
             self.close()
             raise
@@ -171,7 +239,7 @@ class SwayRun:
 
         def look():
             pictures = self.pictures()
-            why = coin_shown(pictures[name])
+            why = coin_drawn(pictures[name])
             if why is None:
                 others = [n for n in pictures if n != name and brightest(pictures[n]) > 4]
                 why = "%s not black" % others if others else None
@@ -197,7 +265,7 @@ class SwayRun:
         self.saver.wait_for("%d more frames" % count, look, lambda: "%d" % changes[0])
 
     def close(self):
-        for part in (self.saver, self.pointer, self.keyboard):
+        for part in [self.saver, self.pointer, self.keyboard] + self.peers:
             if part is not None:
                 part.close()
         self.sway.stop()
@@ -209,8 +277,42 @@ def no_desktop_visible(pictures):
         check(grey == 0, "%d pixels of the desktop's grey on %s" % (grey, name))
 
 
+def one_surface_on_each_output(run):
+    """Of the saver's surfaces, each output has one on the overlay layer,
+    the coin's own surface or a cover: none lies over the coin's (sway 1.7
+    stacks a newer one under it, so only the protocol shows one)."""
+    protocol = run.saver.protocol()
+    for name in run.sway.output_names():
+        on = [(s.role, s.layer) for s in protocol.surfaces_on(name)]
+        check(on == [("layer", "overlay")], "the saver's surfaces on %s: %s" % (name, on))
+
+
+def end_by_key(run, key="Escape"):
+    """A key pressed and let go ends the run with 0."""
+    run.sway.type_key(key)
+    code = run.saver.exit_code()
+    check(code == 0, "exit code %d after %s; errors: %s" % (code, key, run.saver.error_output()))
+
+
+def end_by_held_key(run, key="space"):
+    """A key pressed and held down ends the run with 0 before it is let go:
+    the saver ends on the press, as Win32's WM_KEYDOWN ends it."""
+    held = run.sway.hold_key(key)
+    try:
+        try:
+            code = run.saver.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s held down for 30 s did not end the saver; its errors: %s"
+                          % (key, run.saver.error_output()))
+        check(held.running(), "the key's holder ended before the saver did")
+        check(code == 0, "exit code %d after %s went down; errors: %s"
+              % (code, key, run.saver.error_output()))
+    finally:
+        held.close()
+
+
 def case_sway_coin(args):
-    run = SwayRun(args)
+    run = SwayRun(args, trace=True)
     try:
         pictures = run.wait_for_coin_on("HEADLESS-1")
         if args.screenshot:
@@ -229,25 +331,31 @@ def case_sway_coin(args):
         corner = run.sway.picture("HEADLESS-1").crop((0, 0, 120, 120))
         check(brightest(corner) <= 4, "the pointer shows over the coin's output")
         check(run.saver.running(), "the saver ended after two moves")
-
-        run.sway.type_key("space")
-        code = run.saver.exit_code()
-        check(code == 0, "exit code %d after a key; errors: %s" % (code, run.saver.error_output()))
+        one_surface_on_each_output(run)
+        end_by_held_key(run)
     finally:
         run.close()
 
 
 def case_sway_click(args):
-    run = SwayRun(args)
-    try:
-        run.wait_for_coin_on("HEADLESS-1")
-        # One move, of the seven that pass, and the click on the other output.
-        run.pointer.to("HEADLESS-2", MODE[0] // 2, MODE[1] // 2)
-        run.pointer.click()
-        code = run.saver.exit_code()
-        check(code == 0, "exit code %d after a click" % code)
-    finally:
-        run.close()
+    """Every button the saver maps ends it, wherever it is pressed: over the
+    cover (after one move there, of the seven that pass) and over the coin."""
+    for button in ("left", "right", "middle"):
+        for output in ("HEADLESS-2", "HEADLESS-1"):
+            run = SwayRun(args)
+            try:
+                run.wait_for_coin_on("HEADLESS-1")
+                if output != "HEADLESS-1":
+                    run.pointer.to(output, MODE[0] // 2, MODE[1] // 2)
+                run.pointer.click(BUTTONS[button])
+                try:
+                    code = run.saver.exit_code()
+                except Failure as failure:
+                    raise Failure("the %s button over %s: %s" % (button, output, failure))
+                check(code == 0, "exit code %d after the %s button over %s"
+                      % (code, button, output))
+            finally:
+                run.close()
 
 
 def case_sway_moves(args):
@@ -269,87 +377,206 @@ def case_sway_moves(args):
         run.close()
 
 
-def case_sway_output(args):
-    run = SwayRun(args, saver_args=("--output", "HEADLESS-2", "/s"))
+def case_sway_desktop(args):
+    """A desktop in use on both outputs: along the top of each a panel of the
+    tests' own on the top layer, whose exclusive zone keeps its rows free of
+    windows, and a window below it. The saver hides all of it: its surface
+    and the covers lie on the overlay layer, above windows and panels, and
+    over the whole output, the panels' rows included."""
+    w, h = MODE
+
+    def desktop(sway):
+        peers = []
+        try:
+            for name in sway.output_names():
+                peers.append(TestPanel(args.panel, sway, name, "%02x%02x%02x" % PANEL,
+                                       PANEL_HEIGHT))
+                sway.swaymsg("focus", "output", name)
+                peers.append(TestWindow(args.window, sway))
+            for name in sway.output_names():
+                def shown():
+                    picture = sway.picture(name)
+                    return (count_colour(picture.crop((0, 0, w, PANEL_HEIGHT)), PANEL)
+                            == w * PANEL_HEIGHT and
+                            count_colour(picture.crop((0, PANEL_HEIGHT, w, h)), WINDOW)
+                            == w * (h - PANEL_HEIGHT))
+                wait_until("the panel and a window below it on %s" % name, shown)
+        except BaseException:
+            for peer in peers:
+                peer.close()
+            raise
+        return peers
+
+    run = SwayRun(args, desktop=desktop)
     try:
-        no_desktop_visible(run.wait_for_coin_on("HEADLESS-2"))
-        run.sway.type_key("Escape")
-        code = run.saver.exit_code()
-        check(code == 0, "exit code %d after a key" % code)
+        pictures = run.wait_for_coin_on("HEADLESS-1")
+        for name, picture in pictures.items():
+            for what, colour in (("the panel", PANEL), ("the window", WINDOW)):
+                shown = count_colour(picture, colour)
+                check(shown == 0, "%d pixels of %s show on %s" % (shown, what, name))
+        end_by_key(run)
     finally:
         run.close()
 
 
-def edge_energy(picture):
-    """Mean edge strength across the coin's face: its fine relief."""
-    w, h = picture.size
-    r = int(0.3 * h)
-    face = picture.convert("L").crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
-    return ImageStat.Stat(face.filter(ImageFilter.FIND_EDGES)).mean[0]
+def rasterizer_threads(pid):
+    """The software rasterizer's threads of a process, by the names it gives
+    them (llvmpipe-0, llvmpipe-1, ...)."""
+    count = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as comm:
+                count += comm.read().startswith("llvmpipe-")
+        except OSError:
+            pass
+    return count
+
+
+def threads_rule(args, width, height, hertz=60):
+    """The layer's thread count for frames of that size on the processors
+    this process (and so the saver) may run on."""
+    out = subprocess.run([args.threads_rule, str(width * height), str(hertz),
+                          str(len(os.sched_getaffinity(0)))],
+                         capture_output=True, text=True, check=True).stdout
+    return int(out)
+
+
+def case_sway_output(args):
+    """--output HEADLESS-2, the larger of two outputs: the coin full screen
+    there at HEADLESS-2's size (the screen's size is the chosen output's),
+    HEADLESS-1 black, and as many rasterizer threads as the layer's rule
+    gives for HEADLESS-2's pixels, set before EGL started them."""
+    small, large = (800, 600), (1920, 1080)
+    run = SwayRun(args, saver_args=("--output", "HEADLESS-2", "/s"),
+                  modes={"HEADLESS-1": "%dx%d" % small, "HEADLESS-2": "%dx%d" % large},
+                  unset=("LP_NUM_THREADS",))
+    try:
+        pictures = run.wait_for_coin_on("HEADLESS-2")
+        no_desktop_visible(pictures)
+        check(pictures["HEADLESS-2"].size == large, "HEADLESS-2 pictured at %s"
+              % (pictures["HEADLESS-2"].size,))
+        # The driver starts its threads when EGL meets the display, before
+        # the first frame: all of them are there once one is drawn.
+        threads = rasterizer_threads(run.saver.process.pid)
+        wanted = threads_rule(args, *large)
+        print("%d rasterizer threads; the rule gives %d for HEADLESS-2, %d for HEADLESS-1, "
+              "on %d processors" % (threads, wanted, threads_rule(args, *small),
+                                    len(os.sched_getaffinity(0))))
+        check(threads == wanted, "%d rasterizer threads where the rule gives %d"
+              % (threads, wanted))
+        end_by_key(run)
+    finally:
+        run.close()
+
+
+def soft_outline(picture):
+    """The share of the coin's outline (the lit pixels beside the black
+    around it) that are less than half as bright as the brightest pixel
+    beside them: next to none where the coin is drawn at the output's
+    pixels (the driver draws its edges unsmoothed), nearly all where a
+    picture drawn at half the size is scaled up smoothly. The coin may be
+    turned any way."""
+    grey = picture.convert("L")
+    beside_black = grey.point(lambda v: 255 if v <= 2 else 0).filter(ImageFilter.MaxFilter(3))
+    outline = ImageChops.multiply(beside_black, grey.point(lambda v: 255 if v > 2 else 0))
+    # v < b / 2 for the brightest neighbour b, in whole numbers.
+    limit = grey.filter(ImageFilter.MaxFilter(3)).point(lambda b: (b + 1) // 2)
+    dim = ImageChops.subtract(limit, grey).point(lambda d: 255 if d > 0 else 0)
+    pixels = outline.histogram()[255]
+    return ImageChops.multiply(outline, dim).histogram()[255] / max(pixels, 1)
 
 
 def uniform_blocks(picture):
-    """The share of the face's 2x2 blocks of pixels that are one grey: all of
-    them in a picture scaled up twice by repeating pixels, a third in the
-    coin drawn at full size."""
-    w, h = picture.size
-    r = int(0.3 * h)
-    face = picture.convert("L").crop((w // 2 - r, h // 2 - r, w // 2 + r, h // 2 + r))
-    pixels = face.load()
+    """The share of the coin's 2x2 blocks of pixels (those not all of the
+    black around it) that are one grey: all of them in a picture scaled up
+    twice by repeating pixels, at most about half in the coin drawn at full
+    size, however it is turned."""
+    grey = picture.convert("L")
+    pixels = grey.load()
+    w, h = grey.size
     blocks = uniform = 0
-    for y in range(0, face.size[1] - 1, 2):
-        for x in range(0, face.size[0] - 1, 2):
+    for y in range(0, h - 1, 2):
+        for x in range(0, w - 1, 2):
+            block = (pixels[x, y], pixels[x + 1, y], pixels[x, y + 1], pixels[x + 1, y + 1])
+            if max(block) <= 12:
+                continue
             blocks += 1
-            uniform += pixels[x, y] == pixels[x + 1, y] == pixels[x, y + 1] == pixels[x + 1, y + 1]
-    return uniform / blocks
+            uniform += min(block) == max(block)
+    return uniform / max(blocks, 1)
 
 
 def case_sway_hidpi(args):
-    """On an output of scale 2 the coin is drawn at the output's pixels: as
-    sharp as on an output of scale 1 with as many pixels, where a picture
-    drawn at half the size and scaled up by the compositor is either
-    smoothed (half the edge strength) or made of repeated pixels."""
-    sharpness = {}
+    """On outputs of scale 2 the coin is drawn at the output's physical
+    pixels, as on outputs of scale 1: the whole output's height, its outline
+    unsmoothed and its pixels not repeated, where a picture drawn at half the
+    size and scaled up by the compositor is smoothed (sway's software
+    renderer repeats pixels). The other output is black all over: its
+    cover's buffer has its physical pixels. The scales are set before the
+    saver starts (a change while it runs is a case of its own)."""
     for scale in (1, 2):
-        run = SwayRun(args, outputs=1)
+        run = SwayRun(args, scales={"HEADLESS-1": scale, "HEADLESS-2": scale})
         try:
-            if scale != 1:
-                run.sway.swaymsg("output", "HEADLESS-1", "scale", str(scale))
-                wait_until("HEADLESS-1 at scale %d" % scale,
-                           lambda: run.sway.outputs()[0]["rect"]["width"] == MODE[0] // scale)
-            picture = run.wait_for_coin_on("HEADLESS-1")["HEADLESS-1"]
+            pictures = run.wait_for_coin_on("HEADLESS-1")
+            no_desktop_visible(pictures)
+            picture = pictures["HEADLESS-1"]
             check(picture.size == MODE, "the picture of HEADLESS-1 is %s" % (picture.size,))
-            sharpness[scale] = edge_energy(picture)
-            if scale == 2:
-                blocky = uniform_blocks(picture)
+            soft, blocky = soft_outline(picture), uniform_blocks(picture)
+            print("scale %d: %.3f of the outline soft, %.2f of 2x2 blocks one grey"
+                  % (scale, soft, blocky))
+            check(soft < 0.2, "the coin is drawn at half the size and smoothed at scale %d"
+                  % scale)
+            check(blocky < 0.7, "the coin is drawn at half the size and its pixels repeated "
+                  "at scale %d" % scale)
         finally:
             run.close()
-    print("edge energy: %.2f at scale 1, %.2f at scale 2; %.2f of 2x2 blocks one grey"
-          % (sharpness[1], sharpness[2], blocky))
-    # Scaled up smoothly, the relief's edges lose half their strength.
-    check(sharpness[2] >= 0.8 * sharpness[1], "the coin is blurred at scale 2")
-    check(blocky < 0.7, "the coin is drawn at half the size and its pixels repeated")
 
 
-def case_weston_coin(args, socket=None):
+def case_sway_closed(args):
+    """sway closes the saver's surface when its output goes (the one output
+    of a nested sway, unplugged): the run ends with 0."""
+    run = SwayRun(args, outputs=1, nested=True)
+    try:
+        run.wait_for_coin_on("WL-1")
+        run.sway.close_output("WL-1")
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after its surface was closed; errors: %s"
+              % (code, run.saver.error_output()))
+    finally:
+        run.close()
+
+
+def case_weston_coin(args, socket=None, outputs=1):
     """With a socket: weston listens on that name in its runtime folder and
     the saver is told nothing but the folder (no WAYLAND_DISPLAY, no
-    DISPLAY)."""
-    weston = Weston(width=MODE[0], height=MODE[1], **({"socket": socket} if socket else {}))
+    DISPLAY). With two outputs: without the layer shell --output still
+    chooses; the saver is full screen on wayland1, the second, and
+    wayland0's cover full screen on wayland0, so neither shows weston's
+    desktop or its panel."""
+    weston = Weston(width=MODE[0], height=MODE[1], outputs=outputs,
+                    **({"socket": socket} if socket else {}))
     saver = None
     try:
         env = None
         if socket is not None:
             env = weston.client_env()
             del env["WAYLAND_DISPLAY"]
-        saver = Saver(args.saver, weston, env=env)
+        names = weston.output_names()
+        coin = len(names) - 1
+        saver = Saver(args.saver, weston, ("--output", names[coin], "/s") if outputs > 1
+                      else ("/s",), env=env)
         seen = ["nothing"]
 
         def look():
             picture = weston.picture()
-            seen[0] = coin_shown(picture)
-            return picture if seen[0] is None else None
-        picture = saver.wait_for("the coin over weston's output", look, lambda: seen[0])
+            pictures = [weston.output_picture(picture, i) for i in range(len(names))]
+            seen[0] = coin_drawn(pictures[coin])
+            others = [names[i] for i in range(len(names))
+                      if i != coin and brightest(pictures[i]) > 4]
+            if seen[0] is None and others:
+                seen[0] = "%s not black" % others
+            return pictures[coin] if seen[0] is None else None
+        picture = saver.wait_for("the coin over weston's %s, the others black" % names[coin],
+                                 look, lambda: seen[0])
         panel = picture.crop((0, 0, MODE[0], weston.PANEL_HEIGHT))
         check(brightest(panel) <= 4, "the panel shows through: %s" % (panel.getbbox(),))
         saver.process.send_signal(signal.SIGTERM)
@@ -437,6 +664,70 @@ def case_background(args):
         check(seconds <= 1.0, "ended %.3f s after SIGTERM" % seconds)
     finally:
         background.close()
+
+
+# How long a hidden saver's frames are counted, and the most it may draw
+# meanwhile: its waits for frame callbacks that never come grow to half a
+# second, about two frames a second, where they would stay at a tenth of a
+# second (some ten frames a second) if they did not.
+HIDDEN_SECONDS = 4.0
+HIDDEN_FRAMES_AT_MOST = 12
+
+
+def case_background_hidden(args):
+    """--layer background under a full-screen window: sway sends a surface
+    under a full-screen window no frame callbacks, so the saver's waits run
+    out; it then draws about two frames a second and still draws, and
+    SIGTERM ends it with 0. (EGL's swap interval is 0: Mesa's own wait for a
+    frame callback, at interval 1, would never end there.)"""
+    run = SwayRun(args, saver_args=("--layer", "background"), outputs=1, trace=True)
+    window = None
+    try:
+        run.wait_for_coin_on("HEADLESS-1")
+        window = TestWindow(args.window, run.sway)
+        run.sway.swaymsg("[app_id=lumora-test-window] fullscreen enable")
+        w, h = MODE
+        wait_until("the window full screen over the saver",
+                   lambda: count_colour(run.sway.picture("HEADLESS-1"), WINDOW) == w * h)
+        surface = next(s for s in run.saver.protocol().surfaces if s.role == "layer")
+
+        def commits():
+            run.saver.protocol()
+            return surface.commits
+
+        # A frame drawn after the window covered it, then the frames of a
+        # stated period, then one more: it goes on drawing.
+        covered = commits()
+        stalled = None
+        try:
+            run.saver.wait_for("a frame under the window", lambda: commits() > covered,
+                               lambda: "%d frames" % (commits() - covered))
+            # Counting what does happen over a stated period, once the frame
+            # above has shown that the saver draws under the window.
+            start = commits()
+            time.sleep(HIDDEN_SECONDS)
+            counted = commits() - start
+            print("%d frames in %g s under the window" % (counted, HIDDEN_SECONDS))
+            check(counted <= HIDDEN_FRAMES_AT_MOST, "%d frames in %g s under the window"
+                  % (counted, HIDDEN_SECONDS))
+            last = commits()
+            run.saver.wait_for("another frame under the window", lambda: commits() > last)
+        except Failure as failure:
+            stalled = failure
+        if run.saver.running():
+            run.saver.process.send_signal(signal.SIGTERM)
+            try:
+                code = run.saver.exit_code()
+            except Failure as failure:
+                raise Failure("%s%s" % (failure, "; before SIGTERM: %s" % stalled
+                                        if stalled else ""))
+            check(code == 0, "exit code %d after SIGTERM" % code)
+        if stalled is not None:
+            raise stalled
+    finally:
+        if window is not None:
+            window.close()
+        run.close()
 
 
 def case_background_signal(args, number):
@@ -581,7 +872,7 @@ def case_choice(args, forced_x11):
             seen = ["nothing"]
 
             def look():
-                seen[0] = coin_shown(sway.picture("HEADLESS-1"))
+                seen[0] = coin_drawn(sway.picture("HEADLESS-1"))
                 return seen[0] is None
             saver.wait_for("the coin on sway", look, lambda: seen[0])
             check(x_window_of(saver.process.pid) is None, "the saver shows an X window too")
@@ -601,17 +892,23 @@ def main():
     parser.add_argument("--pointer", required=True)
     parser.add_argument("--window", required=True)
     parser.add_argument("--box-client", required=True)
+    parser.add_argument("--panel", required=True)
+    parser.add_argument("--threads-rule", required=True)
     parser.add_argument("--screenshot")
     args = parser.parse_args()
     cases = {
         "sway-coin": lambda: case_sway_coin(args),
         "sway-click": lambda: case_sway_click(args),
         "sway-moves": lambda: case_sway_moves(args),
+        "sway-desktop": lambda: case_sway_desktop(args),
         "sway-output": lambda: case_sway_output(args),
         "sway-hidpi": lambda: case_sway_hidpi(args),
+        "sway-closed": lambda: case_sway_closed(args),
         "weston-coin": lambda: case_weston_coin(args),
+        "weston-output": lambda: case_weston_coin(args, outputs=2),
         "choice-wayland-0": lambda: case_weston_coin(args, "wayland-0"),
         "background": lambda: case_background(args),
+        "background-hidden": lambda: case_background_hidden(args),
         "background-sigint": lambda: case_background_signal(args, signal.SIGINT),
         "background-sighup": lambda: case_background_signal(args, signal.SIGHUP),
         "configure": lambda: case_box(args, None, "No configuration available", ""),

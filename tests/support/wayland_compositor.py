@@ -63,6 +63,19 @@ def _sockets(folder):
     return sorted(n for n in names if n.startswith("wayland-") and not n.endswith(".lock"))
 
 
+def _end(process):
+    """Ends a compositor's process: SIGTERM, and SIGKILL to its group if it
+    has not ended after STOP_SECONDS."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=STOP_SECONDS)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+
+
 class Compositor:
     """What both compositors share: the runtime folder, the process, the
     environment a client of this compositor runs with, and the stop."""
@@ -72,6 +85,8 @@ class Compositor:
         os.chmod(self.runtime, 0o700)
         self.log_path = self.runtime + ".log"
         self.process = None
+        # A compositor this one runs in, where it has one.
+        self.parent_process = None
         self.socket = None
 
     def _start(self, command, env):
@@ -82,9 +97,10 @@ class Compositor:
 
     def _wait(self, what, check):
         def look():
-            if self.process.poll() is not None:
-                raise CompositorError("the compositor ended (code %s) while waiting for %s: %s"
-                                      % (self.process.returncode, what, self.log_text()))
+            for process in (self.process, self.parent_process):
+                if process is not None and process.poll() is not None:
+                    raise CompositorError("the compositor ended (code %s) while waiting for %s: %s"
+                                          % (process.returncode, what, self.log_text()))
             return check()
         try:
             return wait_until(what, look)
@@ -113,13 +129,7 @@ class Compositor:
         return self.process is not None and self.process.poll() is None
 
     def stop(self):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=STOP_SECONDS)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
+        _end(self.process)
         if self.process is not None:
             self.log.close()
         shutil.rmtree(self.runtime, ignore_errors=True)
@@ -137,9 +147,28 @@ class Compositor:
 
 class Sway(Compositor):
     """Headless sway with `outputs` outputs of `mode` (WIDTHxHEIGHT), named
-    HEADLESS-1, HEADLESS-2, ... side by side from the left, at 60 Hz."""
+    HEADLESS-1, HEADLESS-2, ... side by side from the left, at 60 Hz.
 
-    def __init__(self, outputs=1, mode="1920x1080"):
+    Nested (`nested=True`): a sway whose one output, WL-1, is a window of a
+    headless sway of its own (the parent) that fills the parent's output of
+    `mode`. That output can be unplugged (close_output): the parent closes
+    the window, as headless outputs cannot be (sway 1.7 fails to commit a
+    disabled headless output)."""
+
+    def __init__(self, outputs=1, mode="1920x1080", nested=False):
+        self.parent = None
+        if nested:
+            if outputs != 1:
+                raise CompositorError("a nested sway has one output")
+            self.parent = Sway(outputs=1, mode=mode)
+        try:
+            self._start_sway(outputs, mode)
+        except BaseException:
+            if self.parent is not None:
+                self.parent.stop()
+            raise
+
+    def _start_sway(self, outputs, mode):
         super().__init__("lumora-sway-")
         self.mode = mode
         config = os.path.join(self.runtime, "config")
@@ -152,7 +181,8 @@ class Sway(Compositor):
             # The tests' small window, placed as it maps (FLOATING_WINDOW).
             f.write('for_window [app_id="%s"] floating enable, resize set %d %d, '
                     'move position 0 0\n' % ((FLOATING_APP_ID,) + FLOATING_WINDOW))
-            f.write("output * mode %s@60Hz\n" % mode)
+            if self.parent is None:
+                f.write("output * mode %s@60Hz\n" % mode)
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.runtime,
@@ -161,6 +191,12 @@ class Sway(Compositor):
             "WLR_RENDERER": "pixman",
             "WLR_LIBINPUT_NO_DEVICES": "1",
         }
+        if self.parent is not None:
+            env["WLR_BACKENDS"] = "wayland"
+            env["WLR_WL_OUTPUTS"] = "1"
+            # A socket path reaches the parent's runtime folder, which belongs
+            # to the same user.
+            env["WAYLAND_DISPLAY"] = os.path.join(self.parent.runtime, self.parent.socket)
         command = ["sway", "-c", config]
         if _running_as_root():
             os.chmod(config, 0o644)
@@ -179,8 +215,11 @@ class Sway(Compositor):
                 count = len(self.outputs())
                 self.swaymsg("create_output")
                 self._wait("output %d" % (count + 1), lambda: len(self.outputs()) > count)
-            for output in self.output_names():
-                self.swaymsg("output", output, "mode", mode + "@60Hz")
+            # A nested output takes the size of its window, which the parent
+            # tiles over its own output.
+            if self.parent is None:
+                for output in self.output_names():
+                    self.swaymsg("output", output, "mode", mode + "@60Hz")
             self._wait("every output at %s" % mode, self._outputs_have_mode)
         except BaseException:
             self.stop()
@@ -214,6 +253,35 @@ class Sway(Compositor):
         return all(o["rect"]["width"] == width and o["rect"]["height"] == height
                    for o in self.outputs())
 
+    def configure_output(self, name, mode=None, scale=None):
+        """Sets an output's mode (WIDTHxHEIGHT, at 60 Hz) or scale, or both,
+        and returns once sway reports the output's new logical size."""
+        output = next(o for o in self.outputs() if o["name"] == name)
+        width, height = (int(v) for v in (mode or "%dx%d" % (
+            output["current_mode"]["width"], output["current_mode"]["height"])).split("x"))
+        scale = scale or output["scale"]
+        if mode is not None:
+            self.swaymsg("output", name, "mode", mode + "@60Hz")
+        self.swaymsg("output", name, "scale", str(scale))
+
+        def settled():
+            now = next((o for o in self.outputs() if o["name"] == name), None)
+            return now is not None and (now["rect"]["width"], now["rect"]["height"]) == (
+                width // scale, height // scale)
+        self._wait("%s at %dx%d, scale %d" % (name, width, height, scale), settled)
+
+    def close_output(self, name):
+        """Unplugs an output of a nested sway: the parent closes its window."""
+        if self.parent is None:
+            raise CompositorError("only a nested sway's outputs can be closed")
+        self.parent.swaymsg('[title="^wlroots - %s$"] kill' % name)
+        self._wait("%s gone" % name, lambda: name not in self.output_names())
+
+    def stop(self):
+        super().stop()
+        if self.parent is not None:
+            self.parent.stop()
+
     def picture(self, output):
         """One output's picture (grim), as RGB."""
         result = subprocess.run(["grim", "-o", output, "-"], capture_output=True,
@@ -226,6 +294,13 @@ class Sway(Compositor):
         """One key pressed and released through a virtual keyboard (wtype -k)."""
         subprocess.run(["wtype", "-k", key], check=True, env=self.client_env(),
                        capture_output=True)
+
+    def hold_key(self, key):
+        """A key pressed through a virtual keyboard of its own (wtype -P) and
+        held down until closed: wtype then sleeps with the key down."""
+        return _Held(subprocess.Popen(["wtype", "-P", key, "-s", "86400000"],
+                                      env=self.client_env(), stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL))
 
     def tree(self):
         return self.get("get_tree")
@@ -255,6 +330,9 @@ class _Held:
     def __init__(self, process):
         self.process = process
 
+    def running(self):
+        return self.process.poll() is None
+
     def close(self):
         if self.process.poll() is None:
             self.process.terminate()
@@ -264,14 +342,21 @@ class _Held:
 class Weston(Compositor):
     """Headless weston 10 with one output of `width` x `height` and its
     desktop shell (panel at the top). With `idle_seconds` it blanks its
-    output after that long without input, and stops repainting it."""
+    output after that long without input, and stops repainting it.
 
-    # The desktop shell's panel, across the top of the output.
+    With more `outputs`, a weston nested in a headless weston of its own
+    (the parent, which draws nothing): its outputs wayland0, wayland1, ...,
+    each of `width` x `height`, side by side from the left, are windows of
+    the parent; weston's headless backend has one output only."""
+
+    # The desktop shell's panel, across the top of every output.
     PANEL_HEIGHT = 32
 
-    def __init__(self, width=1024, height=768, idle_seconds=0, socket="lumora-weston"):
+    def __init__(self, width=1024, height=768, idle_seconds=0, socket="lumora-weston",
+                 outputs=1):
         super().__init__("lumora-weston-")
         self.width, self.height = width, height
+        self.outputs = outputs
         # A socket name of its own: its runtime folder is private anyway.
         self.socket = socket
         env = dict(os.environ)
@@ -279,25 +364,61 @@ class Weston(Compositor):
             env.pop(name, None)
         env["XDG_RUNTIME_DIR"] = self.runtime
         env["HOME"] = self.runtime
-        command = ["weston", "--backend=headless-backend.so", "--use-pixman",
-                   "--socket=" + self.socket, "--width=%d" % width, "--height=%d" % height,
-                   "--idle-time=%d" % idle_seconds, "--no-config", "--debug"]
-        self._start(command, env)
+        backend = ["--backend=headless-backend.so"]
         try:
+            if outputs > 1:
+                parent_socket = socket + "-parent"
+                self.parent_log = open(self.log_path + ".parent", "w")
+                self.parent_process = subprocess.Popen(
+                    ["weston", "--backend=headless-backend.so", "--socket=" + parent_socket,
+                     "--width=%d" % (width * outputs), "--height=%d" % height,
+                     "--idle-time=0", "--no-config"],
+                    env=env, stdout=self.parent_log, stderr=subprocess.STDOUT, cwd="/",
+                    start_new_session=True, preexec_fn=_end_with_parent)
+                self._wait("the parent weston's socket",
+                           lambda: os.path.exists(os.path.join(self.runtime, parent_socket)))
+                backend = ["--backend=wayland-backend.so", "--display=" + parent_socket,
+                           "--output-count=%d" % outputs]
+            command = ["weston"] + backend + [
+                "--use-pixman", "--socket=" + self.socket, "--width=%d" % width,
+                "--height=%d" % height, "--idle-time=%d" % idle_seconds, "--no-config", "--debug"]
+            self._start(command, env)
             self._wait("weston's socket",
                        lambda: os.path.exists(os.path.join(self.runtime, self.socket)))
             # The shell's panel drawn: the top strip differs from the desktop.
-            self._wait("weston's panel", lambda: self.panel_shown(self.picture()))
+            self._wait("weston's panels", lambda: all(
+                self.panel_shown(self.picture(), i) for i in range(outputs)))
         except BaseException:
             self.stop()
             raise
 
-    def panel_shown(self, picture):
+    def output_names(self):
+        return ["wayland%d" % i for i in range(self.outputs)] if self.outputs > 1 else ["headless"]
+
+    def output_picture(self, picture, index):
+        """Output `index`'s part of a picture of every output."""
+        left = index * self.width
+        return picture.crop((left, 0, left + self.width, self.height))
+
+    def panel_shown(self, picture, index=0):
+        picture = self.output_picture(picture, index)
         return picture.getpixel((self.width // 2, 4)) != picture.getpixel(
             (self.width // 2, self.height // 2))
 
+    def stop(self):
+        super().stop()
+        if self.parent_process is not None:
+            _end(self.parent_process)
+            self.parent_log.close()
+            self.parent_process = None
+            try:
+                os.remove(self.log_path + ".parent")
+            except OSError:
+                pass
+
     def picture(self):
-        """The output's picture (weston's screenshooter), as RGB."""
+        """The picture of every output side by side (weston's
+        screenshooter), as RGB."""
         folder = tempfile.mkdtemp(prefix="lumora-weston-shot-")
         try:
             result = subprocess.run(["weston-screenshooter"], cwd=folder, capture_output=True,
@@ -391,13 +512,15 @@ def globals_of(program, compositor):
     return [(name, int(version)) for name, version in (line.split() for line in out.splitlines())]
 
 
-class TestWindow:
-    """An ordinary window of the tests' own (tests/support/wayland_test_window)
-    in one colour, which reports the input it gets."""
+class _ReportingClient:
+    """A client of the tests' own that reports what happens to it on its
+    standard output, a line each, and ends on the end of its standard
+    input; it is running once it has committed its first buffer."""
 
-    def __init__(self, program, compositor, colour="2060c0", app_id="lumora-test-window"):
-        self.process = subprocess.Popen([program, colour, app_id], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+    def __init__(self, command, compositor, what):
+        self.what = what
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, text=True,
                                         env=compositor.client_env())
         self.reader = _LineReader(self.process.stdout)
         self.wait_for("its first buffer", lambda line: line.startswith("configured"))
@@ -406,10 +529,10 @@ class TestWindow:
         """The first line since `start` that `matches`; fails after the deadline."""
         def look():
             if self.process.poll() is not None:
-                raise CompositorError("the test window ended (code %s): %s"
-                                      % (self.process.returncode, self.process.stderr.read()))
+                raise CompositorError("%s ended (code %s): %s" % (
+                    self.what, self.process.returncode, self.process.stderr.read()))
             return next((line for line in self.reader.since(start) if matches(line)), None)
-        return wait_until(what + " in the test window",
+        return wait_until("%s in %s" % (what, self.what),
                           look, lambda: "; ".join(self.reader.since(start)[-8:]) or "nothing")
 
     def events(self, start=0):
@@ -426,6 +549,24 @@ class TestWindow:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+
+
+class TestWindow(_ReportingClient):
+    """An ordinary window of the tests' own (tests/support/wayland_test_window)
+    in one colour, which reports the input it gets."""
+
+    def __init__(self, program, compositor, colour="2060c0", app_id="lumora-test-window"):
+        super().__init__([program, colour, app_id], compositor, "the test window")
+
+
+class TestPanel(_ReportingClient):
+    """A panel of the tests' own (tests/support/wayland_test_panel): a strip
+    of one colour along the top of an output, on the layer shell's top
+    layer, which keeps its `height` free of windows (an exclusive zone)."""
+
+    def __init__(self, program, compositor, output, colour="e01010", height=40):
+        super().__init__([program, output, colour, str(height)], compositor,
+                         "the test panel on %s" % output)
 
 
 def count_colour(picture, colour, tolerance=0):

@@ -8,9 +8,16 @@ Cases:
   sway-outputs   two outputs of sway's grey, pictured one by one with grim,
                  the pointer in the picture where the tests' pointer put it
   sway-input     the tests' window gets the virtual pointer's absolute and
-                 relative motion and its clicks, and wtype's keys
+                 relative motion and its clicks, and wtype's keys; a held
+                 key's press and no release while it is held
+  sway-panel     the tests' panel along the top of the output it names, a
+                 window tiled below it, outputs set to a mode and a scale
+  sway-nested    a nested sway's output fills the parent's, pictured with
+                 grim; closing it unplugs it
   sway-egl       es2gears_wayland draws through Mesa's EGL on sway
   weston-egl     weston-simple-egl, full screen, covers weston's panel
+  weston-outputs a nested weston's two outputs side by side, each with the
+                 shell's panel
 """
 
 import argparse
@@ -23,10 +30,11 @@ from PIL import Image, ImageChops
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
-from wayland_compositor import (SWAY_DESKTOP, Pointer, Sway, TestWindow, Weston,  # noqa: E402
-                                count_colour, globals_of)
+from wayland_compositor import (SWAY_DESKTOP, Pointer, Sway, TestPanel, TestWindow,  # noqa: E402
+                                Weston, count_colour, globals_of)
 
 WINDOW = (0x20, 0x60, 0xc0)
+PANEL = (0xe0, 0x10, 0x10)
 
 
 def case_sway_outputs(args):
@@ -94,6 +102,20 @@ def case_sway_input(args):
             window.wait_for("its release", lambda l: l.startswith("key ") and l.endswith(" 0"),
                             mark)
 
+            # A held key: its press comes, and no release while it is held,
+            # though a click after it has come through.
+            mark = window.mark()
+            held = sway.hold_key("Return")
+            try:
+                press = window.wait_for("the held key's press",
+                                        lambda l: l.startswith("key ") and l.endswith(" 1"), mark)
+                pointer.click()
+                window.wait_for("a click after it", lambda l: l == "button 272 0", mark)
+                release = press[:-1] + "0"
+                check(release not in window.events(mark), "the held key was let go")
+            finally:
+                held.close()
+
             # Absolute motion to the other output leaves the window.
             mark = window.mark()
             pointer.to("HEADLESS-2", 400, 300)
@@ -102,6 +124,46 @@ def case_sway_input(args):
             window.close()
             keyboard.close()
             pointer.close()
+
+
+def case_sway_panel(args):
+    with Sway(outputs=2, mode="800x600") as sway:
+        sway.configure_output("HEADLESS-1", mode="640x480")
+        sway.configure_output("HEADLESS-2", scale=2)
+        sizes = {o["name"]: (o["rect"]["width"], o["rect"]["height"]) for o in sway.outputs()}
+        check(sizes == {"HEADLESS-1": (640, 480), "HEADLESS-2": (400, 300)},
+              "logical sizes %s" % sizes)
+        panel = TestPanel(args.panel, sway, "HEADLESS-2", "%02x%02x%02x" % PANEL, 20)
+        window = None
+        try:
+            check(panel.events() == ["configured 400 20"], "the panel: %s" % panel.events())
+            sway.swaymsg("focus", "output", "HEADLESS-2")
+            window = TestWindow(args.window, sway)
+            # The panel's zone is kept: the window is tiled below it.
+            window.wait_for("its tiled size below the panel", lambda l: l == "configured 400 280")
+            # Physical pixels: the panel's 20 rows are 40 at scale 2, and the
+            # window fills the rest.
+            def shown():
+                picture = sway.picture("HEADLESS-2")
+                return (count_colour(picture.crop((0, 0, 800, 40)), PANEL) == 800 * 40 and
+                        count_colour(picture.crop((0, 40, 800, 600)), WINDOW) == 800 * 560)
+            wait_until("the panel on HEADLESS-2 and the window below it", shown)
+            first = sway.picture("HEADLESS-1")
+            check(count_colour(first, SWAY_DESKTOP) == 640 * 480, "HEADLESS-1 is not bare")
+        finally:
+            if window is not None:
+                window.close()
+            panel.close()
+
+
+def case_sway_nested(args):
+    with Sway(mode="640x480", nested=True) as sway:
+        check(sway.output_names() == ["WL-1"], "outputs %s" % sway.output_names())
+        picture = sway.picture("WL-1")
+        check(picture.size == (640, 480), "WL-1 pictured at %s" % (picture.size,))
+        check(count_colour(picture, SWAY_DESKTOP) == 640 * 480, "WL-1 is not sway's grey")
+        sway.close_output("WL-1")
+        check(sway.running(), "the nested sway ended with its output")
 
 
 def lit_fraction(picture, background):
@@ -145,17 +207,31 @@ def case_weston_egl(args):
             egl.wait()
 
 
+def case_weston_outputs(args):
+    with Weston(width=320, height=240, outputs=2) as weston:
+        check(weston.output_names() == ["wayland0", "wayland1"],
+              "outputs %s" % weston.output_names())
+        picture = weston.picture()
+        check(picture.size == (640, 240), "pictured at %s" % (picture.size,))
+        for index in range(2):
+            check(weston.panel_shown(picture, index), "no panel on wayland%d" % index)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
     parser.add_argument("--pointer", required=True)
     parser.add_argument("--window", required=True)
+    parser.add_argument("--panel", required=True)
     args = parser.parse_args()
     cases = {
         "sway-outputs": case_sway_outputs,
         "sway-input": case_sway_input,
+        "sway-panel": case_sway_panel,
+        "sway-nested": case_sway_nested,
         "sway-egl": case_sway_egl,
         "weston-egl": case_weston_egl,
+        "weston-outputs": case_weston_outputs,
     }
     return run_case(lambda: cases[args.case](args), (TimedOut,))
 

@@ -1,6 +1,7 @@
 // An ordinary window of the tests' own on a Wayland compositor: an
-// xdg_toplevel filled with one colour from shared memory, which writes the
-// input it gets to standard output, one event a line, as soon as it comes:
+// xdg_toplevel filled with one colour from shared memory, with no cursor
+// over it, which writes the input it gets to standard output, one event a
+// line, as soon as it comes:
 //
 //   configured WIDTH HEIGHT     the first buffer is attached and committed
 //   pointer-enter / pointer-leave
@@ -13,18 +14,15 @@
 //   (default 2060c0, lumora-test-window)
 // It ends on end of file on standard input or when the compositor closes it.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdint>
 
+#include "tests/support/wayland_test_client.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace {
@@ -49,38 +47,6 @@ struct Window {
   bool closed = false;
 };
 
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  vprintf(format, arguments);
-  va_end(arguments);
-  putchar('\n');
-  fflush(stdout);
-}
-
-// A buffer of the window's size in one colour; null when memory fails.
-wl_buffer* FilledBuffer(Window& window) {
-  const int32_t stride = window.width * 4;
-  const size_t size = static_cast<size_t>(stride) * window.height;
-  const int fd = memfd_create("lumora-test-window", MFD_CLOEXEC);
-  if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) return nullptr;
-  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (data == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
-  auto* pixels = static_cast<uint32_t*>(data);
-  for (size_t i = 0; i < size / 4; ++i) pixels[i] = 0xff000000u | window.colour;
-  munmap(data, size);
-  wl_shm_pool* pool = wl_shm_create_pool(window.shm, fd, static_cast<int32_t>(size));
-  wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, window.width, window.height, stride,
-                                                WL_SHM_FORMAT_XRGB8888);
-  wl_shm_pool_destroy(pool);
-  close(fd);
-  return buffer;
-}
-
 void WmBasePing(void*, xdg_wm_base* base, uint32_t serial) {
   xdg_wm_base_pong(base, serial);
 }
@@ -98,7 +64,7 @@ void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
   window->width = width;
   window->height = height;
   if (window->buffer != nullptr) wl_buffer_destroy(window->buffer);
-  window->buffer = FilledBuffer(*window);
+  window->buffer = OneColourBuffer(window->shm, width, height, window->colour);
   if (window->buffer == nullptr) {
     fprintf(stderr, "wayland_test_window: no buffer\n");
     exit(1);
@@ -106,7 +72,7 @@ void SurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
   wl_surface_attach(window->surface, window->buffer, 0, 0);
   wl_surface_damage(window->surface, 0, 0, width, height);
   wl_surface_commit(window->surface);
-  Say("configured %d %d", width, height);
+  SayLine("configured %d %d", width, height);
 }
 const xdg_surface_listener kSurfaceListener = {SurfaceConfigure};
 
@@ -122,18 +88,22 @@ void ToplevelClose(void* data, xdg_toplevel*) {
 const xdg_toplevel_listener kToplevelListener = {ToplevelConfigure, ToplevelClose, nullptr,
                                                  nullptr};
 
-void PointerEnter(void*, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t x, wl_fixed_t y) {
-  Say("pointer-enter");
-  Say("motion %d %d", wl_fixed_to_int(x), wl_fixed_to_int(y));
+// No cursor over the window, so that a picture of it is its colour alone
+// wherever the pointer is (a headless sway draws the cursor into it).
+void PointerEnter(void*, wl_pointer* pointer, uint32_t serial, wl_surface*, wl_fixed_t x,
+                  wl_fixed_t y) {
+  wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+  SayLine("pointer-enter");
+  SayLine("motion %d %d", wl_fixed_to_int(x), wl_fixed_to_int(y));
 }
 void PointerLeave(void*, wl_pointer*, uint32_t, wl_surface*) {
-  Say("pointer-leave");
+  SayLine("pointer-leave");
 }
 void PointerMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
-  Say("motion %d %d", wl_fixed_to_int(x), wl_fixed_to_int(y));
+  SayLine("motion %d %d", wl_fixed_to_int(x), wl_fixed_to_int(y));
 }
 void PointerButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
-  Say("button %u %u", button, state);
+  SayLine("button %u %u", button, state);
 }
 void PointerAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
 // The seat is bound at version 3: the frame and axis details of version 5
@@ -146,13 +116,13 @@ void KeyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
   close(fd);
 }
 void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {
-  Say("keyboard-enter");
+  SayLine("keyboard-enter");
 }
 void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {
-  Say("keyboard-leave");
+  SayLine("keyboard-leave");
 }
 void KeyboardKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-  Say("key %u %u", key, state);
+  SayLine("key %u %u", key, state);
 }
 void KeyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
 const wl_keyboard_listener kKeyboardListener = {KeyboardKeymap, KeyboardEnter,     KeyboardLeave,
@@ -232,28 +202,5 @@ int main(int argc, char** argv) {
   xdg_toplevel_set_app_id(window.toplevel, appId);
   wl_surface_commit(window.surface);
 
-  // The compositor's events and the end of standard input, whichever first.
-  const int fd = wl_display_get_fd(window.display);
-  while (!window.closed) {
-    while (wl_display_prepare_read(window.display) != 0)
-      wl_display_dispatch_pending(window.display);
-    wl_display_flush(window.display);
-    pollfd watched[2] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-    if (poll(watched, 2, -1) < 0) {
-      wl_display_cancel_read(window.display);
-      continue;
-    }
-    if (watched[0].revents & POLLIN) {
-      if (wl_display_read_events(window.display) < 0) return 1;
-    } else {
-      wl_display_cancel_read(window.display);
-    }
-    if (wl_display_dispatch_pending(window.display) < 0) return 1;
-    if (watched[0].revents & (POLLERR | POLLHUP)) return 1;
-    if (watched[1].revents) {
-      char byte;
-      if (read(STDIN_FILENO, &byte, 1) <= 0) break;
-    }
-  }
-  return 0;
+  return ServeUntilInputEnds(window.display, &window.closed);
 }

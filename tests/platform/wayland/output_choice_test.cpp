@@ -1,6 +1,6 @@
-// The outputs' arithmetic: which output the coin goes on, buffer sizes at
-// an output's scale, and input on one output as client coordinates of a
-// window on another.
+// The outputs' arithmetic: which output the coin goes on, the mode an
+// output is in, which outputs get covers, buffer sizes at an output's scale,
+// and input on one output as client coordinates of a window on another.
 
 #include "platform/wayland/output_choice.h"
 
@@ -39,6 +39,78 @@ TEST(ChooseOutput, NameMatchesExactlyOrNotAtAll) {
 TEST(OutputNames, ListsEveryOutputForTheMessage) {
   EXPECT_EQ(OutputNames(kTwoOutputs), "HEADLESS-1, HEADLESS-2");
   EXPECT_EQ(OutputNames({Output("", 0, 0, 1, 1, 1)}), "(unnamed)");
+}
+
+// The modes of one output as a compositor that lists every mode of the
+// monitor sends them (headless sway and weston send the current one alone,
+// so the tests' compositors never show this), and the size and refresh the
+// facts hold after them.
+TEST(NoteOutputMode, OnlyTheCurrentModeIsTheOutputs) {
+  struct Mode {
+    uint32_t flags;
+    int width, height, refresh;
+  };
+  struct Listing {
+    const char* what;
+    std::vector<Mode> modes;
+    int width, height, refresh;
+  };
+  constexpr uint32_t kCurrent = kOutputModeCurrent;
+  constexpr uint32_t kPreferred = kOutputModePreferred;
+  const Listing listings[] = {
+      {"the current mode alone", {{kCurrent, 1024, 768, 60000}}, 1024, 768, 60000},
+      {"the monitor's preferred mode first, another in use",
+       {{kPreferred, 3840, 2160, 60000},
+        {kCurrent, 1920, 1080, 59940},
+        {0, 1280, 720, 75000},
+        {0, 640, 480, 60000}},
+       1920,
+       1080,
+       59940},
+      {"the preferred mode in use",
+       {{0, 2560, 1440, 144000}, {kCurrent | kPreferred, 1920, 1200, 59950}},
+       1920,
+       1200,
+       59950},
+      {"no mode marked current", {{kPreferred, 1920, 1080, 60000}, {0, 800, 600, 0}}, 0, 0, 0},
+      {"a mode change: the new current mode follows the old",
+       {{kCurrent, 1920, 1080, 60000}, {0, 1280, 1024, 75000}, {kCurrent, 1280, 1024, 75000}},
+       1280,
+       1024,
+       75000},
+  };
+  for (const Listing& listing : listings) {
+    OutputFacts facts;
+    for (const Mode& mode : listing.modes)
+      NoteOutputMode(facts, mode.flags, mode.width, mode.height, mode.refresh);
+    EXPECT_EQ(facts.modeWidth, listing.width) << listing.what;
+    EXPECT_EQ(facts.modeHeight, listing.height) << listing.what;
+    EXPECT_EQ(facts.refreshMilliHertz, listing.refresh) << listing.what;
+  }
+}
+
+// Every output but the coin's gets one cover, once its size is known. On
+// sway a cover over the coin's own output lies under the saver's surface and
+// shows nothing; a compositor that stacks newer surfaces on top would show
+// it over the coin.
+TEST(WantsCover, EveryDescribedOutputButTheCoinsOnce) {
+  struct Row {
+    bool described, showsCoin, coveredAlready, wanted;
+  };
+  const Row rows[] = {
+      {true, false, false, true},  {true, true, false, false},   {true, false, true, false},
+      {true, true, true, false},   {false, false, false, false}, {false, true, false, false},
+      {false, false, true, false}, {false, true, true, false},
+  };
+  for (const Row& row : rows) {
+    CoverQuestion question;
+    question.described = row.described;
+    question.showsCoin = row.showsCoin;
+    question.coveredAlready = row.coveredAlready;
+    EXPECT_EQ(WantsCover(question), row.wanted)
+        << "described " << row.described << ", shows the coin " << row.showsCoin
+        << ", covered already " << row.coveredAlready;
+  }
 }
 
 TEST(SurfaceSize, ConfiguredSizeWinsElseTheOutputsLogicalSize) {
