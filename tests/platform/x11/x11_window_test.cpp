@@ -3,8 +3,6 @@
 // full-screen popup with its grabs, X input as Win32 messages, the cursor
 // counter, and the modal message box over a grabbing window.
 
-#include "platform/x11/x11_window.h"
-
 #include <gtest/gtest.h>
 
 #include <ios>
@@ -17,6 +15,10 @@
 #include "tests/support/layer_pump.h"
 #include "tests/support/test_window_class.h"
 #include "tests/support/x_test_client.h"
+
+// The first swap's step of platform/x11/x11_window.h, whose Xlib macros
+// would clash with the test framework's names.
+void X11MapAtFirstFrame(HWND hwnd);
 
 namespace {
 
