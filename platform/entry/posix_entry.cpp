@@ -50,7 +50,10 @@ void IgnoreBrokenPipes() {
 
 int RunWinMain(std::string arguments) {
   // WinMain takes writable text, as on Windows; it lives until WinMain returns.
-  return WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, &arguments[0], kShowNormal);
+  const int code =
+      WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, &arguments[0], kShowNormal);
+  NoteRunFinished();
+  return code;
 }
 
 int UsageError(const SaverArguments& arguments) {

@@ -40,9 +40,11 @@ bool graceTimerMade = false;
 // signal at once, and only one of them makes the request.
 std::atomic<int> requestArrived{0};
 std::atomic<int> requestWaiting{0};
+std::atomic<int> runFinished{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs lock-free flags");
 
 void EndWithoutFinishing(sigval) {
+  if (runFinished.load() != 0) _exit(0);
   size_t written = 0;
   const size_t length = sizeof kUncleanEndLine - 1;
   while (written < length) {
@@ -108,6 +110,10 @@ bool InstallEndSignals() {
 
 int EndSignalDescriptor() {
   return pipeEnds[0];
+}
+
+void NoteRunFinished() {
+  runFinished.store(1);
 }
 
 bool TakeEndSignal() {

@@ -21,5 +21,10 @@ int EndSignalDescriptor();
 // is at most one request in a run.
 bool TakeEndSignal();
 
+// The run has ended (WinMain has returned): should the grace time run out
+// while the process still ends (the libraries' exit handlers), the process
+// ends with 0 without the line, since the run itself did finish.
+void NoteRunFinished();
+
 // The line written when the grace time runs out, newline included.
 extern const char kUncleanEndLine[];

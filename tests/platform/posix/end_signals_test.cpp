@@ -108,4 +108,17 @@ TEST(EndSignalsGraceTest, ATakenRequestStillEndsAHangingProcess) {
       testing::ExitedWithCode(0), std::string("^") + kUncleanEndLine + "$");
 }
 
+// The run has ended, and only the process's own exit lingers: it still ends
+// with 0, without the line.
+TEST(EndSignalsGraceTest, AFinishedRunThatLingersEndsQuietly) {
+  EXPECT_EXIT(
+      {
+        if (!InstallEndSignals()) _exit(1);
+        raise(SIGTERM);
+        NoteRunFinished();
+        WaitForever();
+      },
+      testing::ExitedWithCode(0), "^$");
+}
+
 }  // namespace
