@@ -159,49 +159,43 @@ def judge_shown_over_saver(session, saver, watch, box, what):
     check(saver.running(), "the saver ended (code %s)" % saver.process.returncode)
 
 
-def case_popup_x11(args):
-    session = XSession()
+def window_over_saver_x11(args, window_manager, show, what):
+    """The saver running on X11, another program's red window shown over it
+    by show(session, window), which answers where on the screen the window
+    lies; then judged."""
+    session = XSession(window_manager=window_manager)
     saver = Saver(args.saver, session.server)
     try:
         wait_for_coin(session, saver)
         watch = DrawingWatch(session.display, saver_window(session, saver))
-        popup = other_window(session, True)
-        popup.map()
-        session.display.sync()
-        box = (MODE[0] - POPUP[0], 0, MODE[0], POPUP[1])
-        judge_shown_over_saver(session, saver, watch, box, "override-redirect popup")
-        watch.close()
-    finally:
-        saver.close()
-        session.close()
-
-
-def case_managed_x11(args):
-    session = XSession(window_manager=True)
-    saver = Saver(args.saver, session.server)
-    try:
-        wait_for_coin(session, saver)
-        watch = DrawingWatch(session.display, saver_window(session, saver))
-        window = other_window(session, False)
+        window = other_window(session, not window_manager)
         window.map()
         session.display.sync()
-        # Framed by the window manager, then raised and activated, as a new
-        # window that wants attention is.
-        wait_until("the window framed", lambda: window.query_tree().parent
-                   != session.display.screen().root)
-        window.configure(stack_mode=X.Above)
-        subprocess.run(["xdotool", "windowactivate", str(window.id)],
-                       env=session.server.client_env(), capture_output=True)
-        session.display.sync()
-        geometry = window.translate_coords(session.display.screen().root, 0, 0)
-        left, top = -geometry.x, -geometry.y
-        box = (max(0, left), max(0, top), min(MODE[0], left + POPUP[0]),
-               min(MODE[1], top + POPUP[1]))
-        judge_shown_over_saver(session, saver, watch, box, "managed window")
+        box = show(session, window)
+        judge_shown_over_saver(session, saver, watch, box, what)
         watch.close()
     finally:
         saver.close()
         session.close()
+
+
+def popup_place(session, window):
+    return (MODE[0] - POPUP[0], 0, MODE[0], POPUP[1])
+
+
+def raise_managed(session, window):
+    """Framed by the window manager, then raised and activated, as a new
+    window that wants attention is."""
+    root = session.display.screen().root
+    wait_until("the window framed", lambda: window.query_tree().parent != root)
+    window.configure(stack_mode=X.Above)
+    subprocess.run(["xdotool", "windowactivate", str(window.id)],
+                   env=session.server.client_env(), capture_output=True)
+    session.display.sync()
+    geometry = window.translate_coords(root, 0, 0)
+    left, top = -geometry.x, -geometry.y
+    return (max(0, left), max(0, top), min(MODE[0], left + POPUP[0]),
+            min(MODE[1], top + POPUP[1]))
 
 
 def case_notification_sway(args):
@@ -344,8 +338,10 @@ def main():
     args = parser.parse_args()
     args.saver = os.path.abspath(args.saver)
     cases = {
-        "popup-x11": lambda: case_popup_x11(args),
-        "managed-x11": lambda: case_managed_x11(args),
+        "popup-x11": lambda: window_over_saver_x11(args, False, popup_place,
+                                                   "override-redirect popup"),
+        "managed-x11": lambda: window_over_saver_x11(args, True, raise_managed,
+                                                     "managed window"),
         "notification-sway": lambda: case_notification_sway(args),
         "first-frames-x11": lambda: case_first_frames_x11(args, False),
         "first-frames-x11-embedded": lambda: case_first_frames_x11(args, True),
