@@ -15,7 +15,7 @@ packages=(
   libxrandr-dev libxfixes-dev libxtst-dev
   strace
   libxdamage-dev python3-xlib
-  xscreensaver
+  xscreensaver openbox
   zip file
   libwayland-dev wayland-protocols libxkbcommon-dev libegl-dev libegl1-mesa-dev
   libcairo2-dev libpango1.0-dev

@@ -50,7 +50,10 @@ void IgnoreBrokenPipes() {
 
 int RunWinMain(std::string arguments) {
   // WinMain takes writable text, as on Windows; it lives until WinMain returns.
-  return WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, &arguments[0], kShowNormal);
+  const int code =
+      WinMain(reinterpret_cast<HINSTANCE>(&moduleInstance), nullptr, &arguments[0], kShowNormal);
+  NoteRunFinished();
+  return code;
 }
 
 int UsageError(const SaverArguments& arguments) {
@@ -187,20 +190,23 @@ int main(int argc, char** argv) {
     case SaverRun::kWindows:
       break;
   }
+  // Before the backend connects: a compositor or X server that does not
+  // answer may hold the start itself, and a signal then still ends the run
+  // with 0 (posix_end_signals.h); one taken before any window exists closes
+  // the saver window as soon as the pump first runs.
+  InstallEndSignals();
   bool onWayland = false;
   if (!ChooseAndStartBackend(arguments, &onWayland)) return kNoDisplayExitCode;
   switch (arguments.run) {
     case SaverRun::kInRoot:
     case SaverRun::kInWindow:
       if (!ChooseHost(arguments)) return kBadHostExitCode;
-      InstallEndSignals();
       // The system runs exactly as under /s; the layer puts its window in
       // the host.
       return RunWinMain("/s");
     default:
       break;
   }
-  InstallEndSignals();
   // On the background layer the saver is drawn as in a host window: the
   // system runs as under /s, and only the end signals end it.
   if (onWayland && arguments.layer == SaverLayer::kBackground) return RunWinMain("/s");

@@ -142,6 +142,8 @@ int GlxDescribePixelFormat(WindowRecord& window, int format, PIXELFORMATDESCRIPT
 }
 
 bool GlxSwapBuffers(WindowRecord& window) {
+  // A full-screen window shows from its first frame on (X11ShowWindow).
+  X11MapAtFirstFrame(window.hwnd);
   const X11Window* xWindow = X11FindWindow(window.hwnd);
   Display* display = X11OpenedDisplay();
   if (xWindow == nullptr || display == nullptr || xWindow->glxWindow == None) return false;

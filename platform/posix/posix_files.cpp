@@ -1,12 +1,12 @@
 // Whole-file reading for the image readers, on POSIX descriptors.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/posix_regular_file.h"
 #include "platform/win32.h"
 
 namespace {
@@ -26,28 +26,16 @@ int DescriptorFromHandle(HANDLE handle) {
 
 // Only what the readers ask for is supported: GENERIC_READ of an existing
 // regular file. The share mode has no POSIX counterpart and is ignored; a
-// directory or device fails to open, as it does on Windows without special flags.
+// directory, FIFO, device or socket fails to open, as a directory or device
+// does on Windows without special flags.
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD, LPSECURITY_ATTRIBUTES,
                    DWORD dwCreationDisposition, DWORD, HANDLE) {
   if (lpFileName == nullptr || dwDesiredAccess != GENERIC_READ ||
       dwCreationDisposition != OPEN_EXISTING) {
     return INVALID_HANDLE_VALUE;
   }
-  // Opened without blocking, so that a FIFO without a writer is refused at
-  // once rather than hanging the open; regular files read the same either way.
-  int fd;
-  do {
-    fd = open(lpFileName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return INVALID_HANDLE_VALUE;
-  struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return INVALID_HANDLE_VALUE;
-  }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return HandleFromDescriptor(fd);
+  const int fd = OpenRegularFileForReading(lpFileName);
+  return fd >= 0 ? HandleFromDescriptor(fd) : INVALID_HANDLE_VALUE;
 }
 
 BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation) {

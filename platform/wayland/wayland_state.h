@@ -66,12 +66,16 @@ struct WaylandWindow {
   int surfaceHeight = 0;
   bool saver = false;
   // The class background, shown from ShowWindow until the first frame, as
-  // Win32 erases a window with its class brush (0xRRGGBB).
+  // Win32 erases a window with its class brush (0xRRGGBB); the saver's
+  // surface shows nothing until its first frame instead, and black behind a
+  // box opened over it before one (WaylandShowBlackUntilFirstFrame).
   bool hasBackground = false;
   uint32_t background = 0;
   wl_buffer* backgroundBuffer = nullptr;
-  // The frame callback of the last swap, until it is done.
+  // The frame callback of the last swap, until it is done; and whether a
+  // frame has been committed at all.
   wl_callback* frame = nullptr;
+  bool framed = false;
   FramePacer pacer;
 };
 

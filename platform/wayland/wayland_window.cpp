@@ -73,7 +73,23 @@ void FrameDone(void* data, wl_callback* callback, uint32_t) {
 
 const wl_callback_listener kFrameListener = {FrameDone};
 
+// Shows one colour over the whole surface until the first swap brings a
+// frame.
+void ShowSolidUntilFirstFrame(WaylandWindow& window, uint32_t rgb) {
+  if (window.backgroundBuffer != nullptr) return;
+  window.backgroundBuffer =
+      WaylandSolidBuffer(WaylandBufferWidth(window), WaylandBufferHeight(window), rgb);
+  if (window.backgroundBuffer == nullptr) return;
+  wl_surface_attach(window.shell.surface, window.backgroundBuffer, 0, 0);
+  wl_surface_damage_buffer(window.shell.surface, 0, 0, INT32_MAX, INT32_MAX);
+  wl_surface_commit(window.shell.surface);
+}
+
 }  // namespace
+
+void WaylandShowBlackUntilFirstFrame(WaylandWindow& window) {
+  if (!window.framed) ShowSolidUntilFirstFrame(window, 0x000000);
+}
 
 int WaylandBufferWidth(const WaylandWindow& window) {
   return BufferSide(window.surfaceWidth, window.scale);
@@ -136,15 +152,13 @@ void WaylandShowWindow(WindowRecord& record) {
   window = WaylandFindWindow(record.hwnd);
   if (window == nullptr) return;
   // Until the first swap brings a frame, the surface shows its class
-  // background; a window with a frame already keeps it.
-  if (window->hasBackground && window->frame == nullptr && window->backgroundBuffer == nullptr) {
-    window->backgroundBuffer = WaylandSolidBuffer(WaylandBufferWidth(*window),
-                                                  WaylandBufferHeight(*window), window->background);
-    if (window->backgroundBuffer != nullptr) {
-      wl_surface_attach(window->shell.surface, window->backgroundBuffer, 0, 0);
-      wl_surface_damage_buffer(window->shell.surface, 0, 0, INT32_MAX, INT32_MAX);
-      wl_surface_commit(window->shell.surface);
-    }
+  // background; a window with a frame already keeps it. The saver's surface
+  // instead stays without a buffer, so unmapped, until its first frame: the
+  // class brush (the system's white) would flash across the dark screen a
+  // saver starts on, and a mapped overlay surface would hold the keyboard
+  // while the images load.
+  if (!window->saver && window->hasBackground && !window->framed) {
+    ShowSolidUntilFirstFrame(*window, window->background);
   }
   if (window->saver) WaylandCoverOtherOutputs(*window);
   WaylandApplyCursor();
@@ -200,6 +214,7 @@ void WaylandAwaitHiddenFrame() {
 }
 
 void WaylandRequestFrame(WaylandWindow& window) {
+  window.framed = true;
   if (window.frame != nullptr || window.shell.surface == nullptr) return;
   window.frame = wl_surface_frame(window.shell.surface);
   wl_callback_add_listener(window.frame, &kFrameListener, &window);

@@ -16,6 +16,10 @@ void WaylandShowWindow(WindowRecord& record);
 void WaylandHideWindow(WindowRecord& record);
 void WaylandDestroyWindow(WindowRecord& record);
 
+// Before a box opens over the saver: a saver surface without a frame yet
+// shows black behind it, as the saver window always shows behind its box.
+void WaylandShowBlackUntilFirstFrame(WaylandWindow& window);
+
 // The window's buffer size in physical pixels, as the last configure gives it.
 int WaylandBufferWidth(const WaylandWindow& window);
 int WaylandBufferHeight(const WaylandWindow& window);

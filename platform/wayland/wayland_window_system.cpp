@@ -76,6 +76,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
   const bool overSaver = saverRecord != nullptr && saverRecord->visible;
   const HWND saverHandle = overSaver ? saver->hwnd : nullptr;
   if (overSaver) {
+    WaylandShowBlackUntilFirstFrame(*saver);
     WaylandMoveToLayer(saver->shell, false);
     WaylandMoveCoversToLayer(false);
   }

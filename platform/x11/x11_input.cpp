@@ -15,6 +15,7 @@
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
 #include "platform/x11/x11_monitors.h"
+#include "platform/x11/x11_stacking.h"
 #include "platform/x11/x11_state.h"
 #include "platform/x11/x11_window.h"
 
@@ -88,6 +89,7 @@ void Translate(XEvent& event) {
     XRefreshKeyboardMapping(&event.xmapping);
     return;
   }
+  if (X11TakeStackingEvent(event)) return;
   if (X11TakeScreenChange(event)) {
     X11FollowMonitorChange();
     return;

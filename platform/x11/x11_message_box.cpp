@@ -237,6 +237,9 @@ int X11ShowMessageBox(HWND owner, const char* text, const char* caption, UINT) {
     return IDOK;
   }
 
+  // A saver still waiting for its first frame shows now, black, so that the
+  // box has it behind it as it always has.
+  X11MapEveryWindowAwaitingItsFrame();
   // Over a window that holds the grabs (the full-screen saver) the box has to
   // take them and stay above it, so it is a popup drawing its own title.
   const HWND grabbing = X11GrabbingWindow();

@@ -46,6 +46,9 @@ struct X11Window {
   // screensaver does, and the other monitors are blanked by covers of the
   // layer's own meanwhile (x11_cover.cpp).
   bool grabbing = false;
+  // Shown by the system, not yet mapped: a full-screen window is mapped at
+  // its first frame, or when a box opens over it (X11MapAtFirstFrame).
+  bool waitingForFirstFrame = false;
   // The X window was destroyed by another client (the host, in an embedded
   // run): nothing may be asked of it any more.
   bool destroyedElsewhere = false;
@@ -107,6 +110,11 @@ struct X11State {
   // windows of the system's: no handles, no messages of their own.
   HWND coveredFor = nullptr;
   std::vector<Window> covers;
+
+  // The shown full-screen window kept above every other program's windows
+  // (x11_stacking.cpp), and what this client selected on the root before.
+  HWND keptOnTop = nullptr;
+  long rootMaskBeforeKeepingOnTop = 0;
 
   // Xlib's own XGetGeometry, found once (x11_geometry_query.cpp).
   Status (*xlibGeometryQuery)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*,

@@ -15,12 +15,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/x11/glx_configs.h"
 #include "platform/x11/x11_cover.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
+#include "platform/x11/x11_stacking.h"
 #include "platform/x11/x11_state.h"
 
 namespace {
@@ -187,6 +189,11 @@ bool X11CreateWindow(WindowRecord& record, const WindowCreation& creation) {
     rootY = 0;
   }
 
+  // In an embedded run the host's owner holds the input: no window grabs.
+  const bool fullScreen = !X11Embedded() && record.popup && rootX <= monitor.x &&
+                          rootY <= monitor.y && rootX + width >= monitor.x + monitor.width &&
+                          rootY + height >= monitor.y + monitor.height;
+
   XSetWindowAttributes attributes = {};
   unsigned long mask = CWColormap | CWBorderPixel | CWEventMask | CWOverrideRedirect;
   attributes.colormap = visual.colormap;
@@ -203,6 +210,14 @@ bool X11CreateWindow(WindowRecord& record, const WindowCreation& creation) {
     attributes.event_mask = StructureNotifyMask | ExposureMask;
     attributes.background_pixmap = None;
     mask |= CWBackPixmap;
+  } else if (fullScreen) {
+    // How the Linux host shows a full-screen saver before its first frame:
+    // not at all (it is mapped at that frame, X11MapAtFirstFrame), and black
+    // behind a box shown over it before one. The class brush, the system's
+    // white, would flash across the dark screen a saver starts on; windows
+    // of other kinds keep their class brush, as Win32 paints it.
+    attributes.background_pixel = PixelOf(visual.visual, 0x000000);
+    mask |= CWBackPixel;
   } else if (creation.hasBackground) {
     attributes.background_pixel = PixelOf(visual.visual, creation.background);
     mask |= CWBackPixel;
@@ -228,20 +243,20 @@ bool X11CreateWindow(WindowRecord& record, const WindowCreation& creation) {
   record.y = rootY;
   record.width = width;
   record.height = height;
-  // In an embedded run the host's owner holds the input: no window grabs.
-  record.fullScreen = !X11Embedded() && record.popup && rootX <= monitor.x && rootY <= monitor.y &&
-                      rootX + width >= monitor.x + monitor.width &&
-                      rootY + height >= monitor.y + monitor.height;
+  record.fullScreen = fullScreen;
   if (inHost) X11AdoptWindowInHost(record.hwnd);
   DescribeToWindowManager(display, xWindow, record, creation, rootX, rootY);
   ApplyCursor(display, xWindow);
   return true;
 }
 
-void X11ShowWindow(WindowRecord& record) {
+namespace {
+
+// Maps the window and, full screen, lays the covers, takes the input and
+// keeps the window on top.
+void MapShownWindow(WindowRecord& record, X11Window* xWindow) {
   Display* display = X11OpenedDisplay();
-  X11Window* xWindow = X11FindWindow(record.hwnd);
-  if (display == nullptr || xWindow == nullptr) return;
+  if (display == nullptr) return;
   const Window window = xWindow->window;
   // A window in a host keeps its place among the host's children and leaves
   // the keyboard focus to the host's owner.
@@ -261,14 +276,48 @@ void X11ShowWindow(WindowRecord& record) {
   if (record.fullScreen) {
     X11CoverOtherMonitors(record.hwnd);
     GrabFor(*xWindow);
+    X11KeepOnTop(record.hwnd);
   }
   XFlush(display);
+}
+
+}  // namespace
+
+// A full-screen window waits for its first frame: until then the user keeps
+// the desktop, the keyboard and the pointer, so that a start that stalls
+// (an image that does not arrive, a driver) holds nothing of theirs.
+void X11ShowWindow(WindowRecord& record) {
+  X11Window* xWindow = X11FindWindow(record.hwnd);
+  if (X11OpenedDisplay() == nullptr || xWindow == nullptr) return;
+  if (record.fullScreen) {
+    xWindow->waitingForFirstFrame = true;
+    return;
+  }
+  MapShownWindow(record, xWindow);
+}
+
+void X11MapAtFirstFrame(HWND hwnd) {
+  X11Window* xWindow = X11FindWindow(hwnd);
+  WindowRecord* record = FindWindowRecord(hwnd);
+  if (xWindow == nullptr || record == nullptr || !xWindow->waitingForFirstFrame) return;
+  xWindow->waitingForFirstFrame = false;
+  MapShownWindow(*record, xWindow);
+}
+
+void X11MapEveryWindowAwaitingItsFrame() {
+  std::vector<HWND> waiting;
+  for (const auto& entry : x11Layer.windows) {
+    if (entry.second.waitingForFirstFrame) waiting.push_back(entry.second.hwnd);
+  }
+  for (HWND hwnd : waiting) X11MapAtFirstFrame(hwnd);
 }
 
 void X11HideWindow(WindowRecord& record) {
   Display* display = X11OpenedDisplay();
   X11Window* xWindow = X11FindWindow(record.hwnd);
   if (display == nullptr || xWindow == nullptr) return;
+  xWindow->waitingForFirstFrame = false;
+  X11StopKeepingOnTop(record.hwnd);
   X11RemoveCovers(record.hwnd);
   ReleaseGrabs(display, *xWindow);
   XUnmapWindow(display, xWindow->window);
@@ -280,6 +329,7 @@ void X11DestroyWindow(WindowRecord& record) {
   X11Window* xWindow = X11FindWindow(record.hwnd);
   if (xWindow == nullptr) return;
   if (display != nullptr) {
+    X11StopKeepingOnTop(record.hwnd);
     ReleaseGrabs(display, *xWindow);
     X11RemoveCovers(record.hwnd);
     if (!X11WindowGone(*xWindow)) XDestroyWindow(display, xWindow->window);

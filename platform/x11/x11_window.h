@@ -14,6 +14,13 @@ bool X11CreateWindow(WindowRecord& record, const WindowCreation& creation);
 void X11ShowWindow(WindowRecord& record);
 void X11HideWindow(WindowRecord& record);
 void X11DestroyWindow(WindowRecord& record);
+// The window's first frame is about to be presented: a shown full-screen
+// window that waits for it is mapped now, with its covers and grabs, and
+// kept on top. Nothing for any other window.
+void X11MapAtFirstFrame(HWND hwnd);
+// Before a box opens over them: every shown window still waiting for its
+// first frame is mapped, so that the box has the saver behind it, as always.
+void X11MapEveryWindowAwaitingItsFrame();
 // After ShowCursor has crossed zero: every window and cover shows its cursor
 // or none, by the time this returns.
 void X11ApplyCursors();

@@ -322,8 +322,12 @@ def case_error_box(args, override):
         image = saver.wait_for(
             lambda: shot_if(lambda shot: colour_count(shot, left, top, width, height) > 2),
             "the box's text and button")
-        check(not frame_drawn(image), "a frame was drawn behind the error box")
+        # Behind the box the saver window shows black (the layer's, not the
+        # class brush's white), and no frame: the coin's face would light
+        # the patches around the box.
         check(all(uniform(p) for p in face_patches(image)), "something drawn behind the box")
+        check(all(max(hi for _, hi in p.getextrema()) <= 4 for p in face_patches(image)),
+              "the saver window behind the box is not black")
 
         # The box holds the keyboard grab over the saver: a real key press reaches it.
         subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)

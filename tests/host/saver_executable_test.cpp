@@ -96,21 +96,25 @@ class SaverExecutableTest : public testing::Test {
   }
 
   // Waits until the saver window covers the screen with the pointer hidden
-  // over it: the frame loop has started. From then on the frames drawn into
-  // the window are counted.
+  // over it and the keyboard taken: the frame loop has started (the window
+  // shows from its first frame on). From then on the frames drawn into the
+  // window are counted.
   testing::AssertionResult WaitUntilRunning() {
     std::vector<unsigned long> windows;
     bool hidden = false;
+    bool grabbed = false;
     const testing::AssertionResult shown = WaitUntil(
-        "the saver window with the pointer hidden",
+        "the saver window with the pointer hidden and the keyboard taken",
         [&] {
           windows = x.ShownWindowsOfClass(kSaverClass);
           hidden = x.CursorIsInvisible();
-          return (windows.size() == 1 && hidden) || !Running(pid);
+          grabbed = x.KeyboardIsGrabbedByAnother();
+          return (windows.size() == 1 && hidden && grabbed) || !Running(pid);
         },
         [&] {
           return std::to_string(windows.size()) + " saver windows shown, the pointer " +
-                 (hidden ? "hidden" : "shown");
+                 (hidden ? "hidden" : "shown") + ", the keyboard " +
+                 (grabbed ? "taken" : "not taken");
         });
     if (!shown) return shown;
     if (!Running(pid)) {

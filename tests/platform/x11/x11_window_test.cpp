@@ -16,6 +16,10 @@
 #include "tests/support/test_window_class.h"
 #include "tests/support/x_test_client.h"
 
+// The first swap's step of platform/x11/x11_window.h, whose Xlib macros
+// would clash with the test framework's names.
+void X11MapAtFirstFrame(HWND hwnd);
+
 namespace {
 
 constexpr UINT kWmUser = 0x0400;
@@ -131,10 +135,12 @@ class X11WindowTest : public testing::Test {
     return hwnd;
   }
 
-  // A shown window over the whole primary monitor, as the saver makes it.
+  // A shown window over the whole primary monitor, as the saver makes it,
+  // once it presents its first frame.
   HWND CreateFullScreen() {
     const HWND hwnd = Create(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     if (hwnd != nullptr) ShowWindow(hwnd, SW_SHOW);
+    X11MapAtFirstFrame(hwnd);
     return hwnd;
   }
 
@@ -241,7 +247,16 @@ TEST_F(X11WindowTest, FullScreenPopupCoversThePrimaryMonitorAndTakesTheInput) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.height);
 
-  ASSERT_NE(CreateFullScreen(), nullptr);
+  // Shown, it waits for its first frame: nothing of it is on the screen and
+  // nothing is taken from the user until then.
+  const HWND hwnd = Create(0, 0, screen.width, screen.height);
+  ASSERT_NE(hwnd, nullptr);
+  ShowWindow(hwnd, SW_SHOW);
+  DispatchEverythingSent();
+  EXPECT_EQ(XWindowOf(), 0u);
+  EXPECT_FALSE(client.KeyboardIsGrabbedByAnother());
+
+  X11MapAtFirstFrame(hwnd);
   const unsigned long window = XWindowOf();
   ASSERT_NE(window, 0u);
   const XTestClient::Geometry geometry = client.RootGeometry(window);
