@@ -19,7 +19,7 @@
 
 #include "image/image_loader.h"
 #include "tests/image/png_chunk_edit.h"
-#include "tests/image/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/allocation_meter.h"
 
 namespace {
