@@ -33,7 +33,7 @@ struct FakeClock {
 
 // Frames through a pacer and a fake driver. A driver whose swap waits for the
 // display returns at the display's next refresh (its own grid, which starts
-// at an arbitrary phase), up to `jitter` early or late; one that does not
+// at an arbitrary phase), `jitter` late or early; one that does not
 // returns at once. A frame is presented when the swap is made, or at that
 // refresh.
 class PacedRun {
@@ -68,17 +68,17 @@ class PacedRun {
   std::vector<int64_t> presents;
 
  private:
-  // From -jitter_ to +jitter_, the same series in every run.
+  // Alternately late and early by jitter_: every second interval falls that
+  // much twice short of the display's period.
   int64_t Jitter() {
-    if (jitter_ == 0) return 0;
-    seed_ = seed_ * 1103515245u + 12345u;
-    return static_cast<int64_t>((seed_ >> 8) % static_cast<uint32_t>(2 * jitter_ + 1)) - jitter_;
+    late_ = !late_;
+    return late_ ? jitter_ : -jitter_;
   }
 
   bool swapWaits_;
   int64_t displayPeriod_;
   int64_t jitter_;
-  uint32_t seed_ = 4242;
+  bool late_ = false;
 };
 
 // Frames the pacer takes to decide, from its first swap.
