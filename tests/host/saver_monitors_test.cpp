@@ -2,7 +2,8 @@
 // monitors, LEFT and RIGHT (`xrandr --setmonitor`, as tiled displays and
 // some multi-head drivers present a screen): the coin on the primary
 // monitor, the other one blanked by the layer's cover, input anywhere ending
-// the run, and both following the monitors when they change. Each test has
+// the run, both following the monitors when they change, and the
+// rasterizer's threads counted for the primary monitor's pixels. Each test has
 // a private X server of its own, started with -noreset, which the monitors
 // need to outlive the xrandr that sets them.
 
