@@ -169,6 +169,8 @@ void DecodeImage(PngLoad& load) {
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
     png_set_gray_to_rgb(png);
   }
+  // The file's gamma is asked before the background, which depends on it;
+  // the requests still go to libpng in their order, background then gamma.
   double fileGamma = 0.0;
   const bool hasGamma = png_get_gAMA(png, info, &fileGamma) != 0;
   png_color_16p fileBackground = nullptr;
