@@ -175,16 +175,17 @@ class DaemonTest : public testing::TestWithParam<DaemonCase> {
   testing::AssertionResult WaitForStatus(const std::string& what,
                                          bool (*wanted)(const XscreensaverStatus&, int screens)) {
     XscreensaverStatus status;
-    return WaitUntil(
+    const testing::AssertionResult seen = WaitUntil(
         what,
         [&] {
           status = Status();
           return wanted(status, GetParam().screens) || !daemon.Running();
         },
-        [&] {
-          return daemon.Running() ? status.Text() : "the daemon ended: " + daemon.ErrorOutput();
-        },
-        kDeadline);
+        [&] { return status.Text(); }, kDeadline);
+    if (seen && !daemon.Running()) {
+      return testing::AssertionFailure() << "the daemon ended waiting for " << what;
+    }
+    return seen;
   }
 
   // Tells the daemon, once it runs: its command program finds it by its
