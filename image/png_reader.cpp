@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -75,19 +76,58 @@ void PngErrorCallback(png_structp, png_const_charp message) {
   std::longjmp(*g_activeRecoveryPoint, 1);
 }
 
-// libpng widens a low-depth gray background to 8 bits in its red, green and
-// blue members only, yet blends gray pixels over the gray member, left at the
-// file's depth: a 2-bit file's light gray background would come out nearly
-// black. Widening that member here makes the blend use the colour the file
-// names; every other member and colour type goes to libpng unchanged.
-png_color_16 WidenedBackground(const png_color_16& background, int colorType, int bitDepth) {
-  png_color_16 color = background;
-  if ((colorType & PNG_COLOR_MASK_COLOR) == 0 && bitDepth < 8) {
-    const int largest = (1 << bitDepth) - 1;
-    const int gray = color.gray < largest ? color.gray : largest;
-    color.gray = static_cast<png_uint_16>(gray * (255 / largest));
+// libpng keeps gammas in fixed point, PNG_FP_1 standing for 1.0.
+double FixedGamma(double gamma) {
+  return std::floor(gamma * PNG_FP_1 + 0.5);
+}
+
+// Whether libpng corrects a file of this gamma for the display at all: not
+// where the file's gamma and the display's nearly cancel out.
+bool CorrectedForDisplay(double fileGamma) {
+  const double product =
+      std::floor(FixedGamma(fileGamma) * FixedGamma(kScreenGamma) / PNG_FP_1 + 0.5);
+  return std::fabs(product - PNG_FP_1) > PNG_GAMMA_THRESHOLD_FIXED;
+}
+
+// An 8-bit sample of a file of this gamma as libpng's 8-bit table gives it
+// for the display: the exponent rounded in fixed point, then the sample.
+int DisplaySample(int sample, double fileGamma) {
+  const double exponent =
+      std::floor(1e15 / FixedGamma(fileGamma) / FixedGamma(kScreenGamma) + 0.5) / PNG_FP_1;
+  return static_cast<int>(std::floor(255.0 * std::pow(sample / 255.0, exponent) + 0.5));
+}
+
+struct Background {
+  png_color_16 color;
+  int gammaCode;
+};
+
+// The background as libpng is asked to blend over it: the file's colour, at
+// the file's gamma, but for a gray file below 8 bits. There libpng widens
+// the background to 8 bits in its red, green and blue members only, yet
+// blends gray pixels over the gray member, left at the file's depth (a
+// 2-bit file's light gray background would come out nearly black), so that
+// member is widened here. Where libpng also corrects the file's gamma, it
+// corrects that member as a 16-bit sample, the precision it takes for any
+// depth other than 8, and a clear pixel came out far from an opaque pixel of
+// the same gray (a 4-bit file of gamma 1.0: 136 where the opaque pixel gives
+// 180). Such a background is handed over corrected for the display already,
+// as libpng's table corrects that opaque pixel, and said to be at the
+// display's gamma, which libpng leaves alone. Every other colour type and
+// depth goes to libpng as the file gives it.
+Background BackgroundToBlendOver(const png_color_16& file, int colorType, int bitDepth,
+                                 const double* fileGamma) {
+  Background background = {file, PNG_BACKGROUND_GAMMA_FILE};
+  if ((colorType & PNG_COLOR_MASK_COLOR) != 0 || bitDepth >= 8) return background;
+  const int largest = (1 << bitDepth) - 1;
+  int gray = file.gray < largest ? file.gray : largest;
+  gray *= 255 / largest;
+  if (fileGamma != nullptr && CorrectedForDisplay(*fileGamma)) {
+    gray = DisplaySample(gray, *fileGamma);
+    background.gammaCode = PNG_BACKGROUND_GAMMA_SCREEN;
   }
-  return color;
+  background.color.gray = static_cast<png_uint_16>(gray);
+  return background;
 }
 
 // Reads header, transformed rows and trailing chunks into the caller's outputs.
@@ -129,13 +169,17 @@ void DecodeImage(PngLoad& load) {
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
     png_set_gray_to_rgb(png);
   }
-  png_color_16p background = nullptr;
-  if (png_get_bKGD(png, info, &background) != 0) {
-    const png_color_16 color = WidenedBackground(*background, colorType, bitDepth);
-    png_set_background(png, &color, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
-  }
+  // The file's gamma is asked before the background, which depends on it;
+  // the requests still go to libpng in their order, background then gamma.
   double fileGamma = 0.0;
-  if (png_get_gAMA(png, info, &fileGamma) != 0) png_set_gamma(png, kScreenGamma, fileGamma);
+  const bool hasGamma = png_get_gAMA(png, info, &fileGamma) != 0;
+  png_color_16p fileBackground = nullptr;
+  if (png_get_bKGD(png, info, &fileBackground) != 0) {
+    const Background background = BackgroundToBlendOver(*fileBackground, colorType, bitDepth,
+                                                        hasGamma ? &fileGamma : nullptr);
+    png_set_background(png, &background.color, background.gammaCode, 1, 1.0);
+  }
+  if (hasGamma) png_set_gamma(png, kScreenGamma, fileGamma);
   // Adam7 files need the passes combined into whole rows. Without this request
   // libpng still combines them inside png_read_image, but warns on every such file.
   png_set_interlace_handling(png);

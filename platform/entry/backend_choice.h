@@ -1,7 +1,10 @@
 #pragma once
 
 // Which backend a run uses, X11 or Wayland, from the arguments and the
-// environment: a pure rule, apart from the entry that looks them up.
+// environment: a pure rule, and the step that gathers its situation from the
+// arguments as read and the process's environment.
+
+struct SaverArguments;
 
 enum class Backend {
   kX11,
@@ -46,3 +49,8 @@ struct BackendChoice {
 // takes X11; else a compositor's socket wayland-0 in $XDG_RUNTIME_DIR takes
 // Wayland. With none of these, X11, which then says that it has no display.
 BackendChoice ChooseBackend(const BackendSituation& situation);
+
+// The situation of this process's run: the request and the embedded forms
+// from its arguments, the variables from its environment, and whether
+// $XDG_RUNTIME_DIR holds a socket wayland-0.
+BackendSituation SituationOfRun(const SaverArguments& arguments);

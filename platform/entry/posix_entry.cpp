@@ -4,7 +4,6 @@
 // returns its result as the exit code.
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,35 +61,6 @@ int UsageError(const SaverArguments& arguments) {
   return kUsageExitCode;
 }
 
-bool WaylandSocketInRuntimeDir() {
-  const char* folder = std::getenv("XDG_RUNTIME_DIR");
-  if (BlankOrMissing(folder)) return false;
-  struct stat found = {};
-  return stat((std::string(folder) + "/wayland-0").c_str(), &found) == 0;
-}
-
-BackendChoice ChooseBackendOfRun(const SaverArguments& arguments) {
-  BackendSituation situation;
-  switch (arguments.backend) {
-    case SaverBackend::kAny:
-      situation.request = BackendRequest::kAny;
-      break;
-    case SaverBackend::kX11:
-      situation.request = BackendRequest::kX11;
-      break;
-    case SaverBackend::kWayland:
-      situation.request = BackendRequest::kWayland;
-      break;
-  }
-  situation.embeddedArguments =
-      arguments.run == SaverRun::kInRoot || arguments.run == SaverRun::kInWindow;
-  situation.xscreensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
-  situation.waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-  situation.display = std::getenv("DISPLAY");
-  situation.waylandSocketInRuntimeDir = WaylandSocketInRuntimeDir();
-  return ChooseBackend(situation);
-}
-
 // The Wayland backend, where this build has one (LUMORA_WAYLAND in
 // platform/CMakeLists.txt); false with the reason in one line otherwise.
 bool StartWayland(const SaverArguments& arguments, std::string* reason) {
@@ -112,7 +82,7 @@ bool StartWayland(const SaverArguments& arguments, std::string* reason) {
 // the run on X11 where $DISPLAY works, unless Wayland was asked for by name.
 bool ChooseAndStartBackend(const SaverArguments& arguments, bool* onWayland) {
   *onWayland = false;
-  const BackendChoice choice = ChooseBackendOfRun(arguments);
+  const BackendChoice choice = ChooseBackend(SituationOfRun(arguments));
   if (choice.backend == Backend::kX11) {
     UseX11Backend();
     return true;

@@ -4,102 +4,85 @@
 
 #include <X11/extensions/Xrandr.h>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
-bool RandrVersionAtLeast(Display* d, int wantedMinor) {
+X11RandrVersion RandrVersionOf(Display* d) {
   int eventBase = 0;
   int errorBase = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XRRQueryExtension(d, &eventBase, &errorBase) || !XRRQueryVersion(d, &major, &minor)) {
-    return false;
+  X11RandrVersion version;
+  if (!XRRQueryExtension(d, &eventBase, &errorBase) ||
+      !XRRQueryVersion(d, &version.major, &version.minor)) {
+    return X11RandrVersion();
   }
-  return major > 1 || (major == 1 && minor >= wantedMinor);
+  return version;
 }
 
-bool SameArea(const X11Monitor& a, const X11Monitor& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-// RandR 1.5 monitors, the active ones, which is what the user sees; the
-// primary one's index in `primary` (the first when none is marked).
-bool ReadRandrMonitors(Display* d, std::vector<X11Monitor>* monitors, size_t* primary) {
-  if (!RandrVersionAtLeast(d, 5)) return false;
+// RandR 1.5's active monitors, which are what the user sees.
+void GatherRandrMonitors(Display* d, X11ScreenFacts* facts) {
   int count = 0;
   XRRMonitorInfo* info = XRRGetMonitors(d, DefaultRootWindow(d), True, &count);
-  if (info == nullptr) return false;
+  if (info == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    if (info[i].width <= 0 || info[i].height <= 0) continue;
-    X11Monitor monitor;
-    monitor.x = info[i].x;
-    monitor.y = info[i].y;
-    monitor.width = info[i].width;
-    monitor.height = info[i].height;
-    if (info[i].primary) *primary = monitors->size();
-    monitors->push_back(monitor);
+    X11RandrMonitorFacts monitor;
+    monitor.area.x = info[i].x;
+    monitor.area.y = info[i].y;
+    monitor.area.width = info[i].width;
+    monitor.area.height = info[i].height;
+    monitor.primary = info[i].primary != 0;
+    facts->monitors.push_back(monitor);
   }
   XRRFreeMonitors(info);
-  return !monitors->empty();
 }
 
-bool AreaOfCrtc(Display* d, XRRScreenResources* resources, RRCrtc crtc, X11Monitor* out) {
+// Whether the CRTC shows a mode, and over which area.
+bool ShowingCrtc(Display* d, XRRScreenResources* resources, RRCrtc crtc, X11Monitor* area) {
   if (crtc == None) return false;
   XRRCrtcInfo* info = XRRGetCrtcInfo(d, resources, crtc);
   if (info == nullptr) return false;
-  const bool active = info->mode != None && info->width > 0 && info->height > 0;
-  if (active) {
-    out->x = info->x;
-    out->y = info->y;
-    out->width = static_cast<int>(info->width);
-    out->height = static_cast<int>(info->height);
+  const bool showing = info->mode != None && info->width > 0 && info->height > 0;
+  if (showing) {
+    area->x = info->x;
+    area->y = info->y;
+    area->width = static_cast<int>(info->width);
+    area->height = static_cast<int>(info->height);
   }
   XRRFreeCrtcInfo(info);
-  return active;
+  return showing;
 }
 
-// Servers before RandR 1.5: one monitor per area that the CRTCs of the
-// connected outputs show (outputs that mirror one another show one), the
-// primary output's first.
-bool ReadCrtcMonitors(Display* d, std::vector<X11Monitor>* monitors, size_t* primary) {
-  if (!RandrVersionAtLeast(d, 3)) return false;
+// RandR 1.3's outputs with their CRTCs, and the primary output.
+void GatherOutputs(Display* d, X11ScreenFacts* facts) {
   const Window root = DefaultRootWindow(d);
   XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root);
-  if (resources == nullptr) return false;
-  const RROutput primaryOutput = XRRGetOutputPrimary(d, root);
+  if (resources == nullptr) return;
+  facts->primaryOutput = XRRGetOutputPrimary(d, root);
   for (int i = 0; i < resources->noutput; ++i) {
     XRROutputInfo* info = XRRGetOutputInfo(d, resources, resources->outputs[i]);
     if (info == nullptr) continue;
-    X11Monitor area;
-    if (info->connection == RR_Connected && AreaOfCrtc(d, resources, info->crtc, &area)) {
-      const auto known = std::find_if(monitors->begin(), monitors->end(),
-                                      [&](const X11Monitor& m) { return SameArea(m, area); });
-      const size_t index = static_cast<size_t>(known - monitors->begin());
-      if (known == monitors->end()) monitors->push_back(area);
-      if (resources->outputs[i] == primaryOutput) *primary = index;
-    }
+    X11RandrOutputFacts output;
+    output.id = resources->outputs[i];
+    output.connected = info->connection == RR_Connected;
+    output.showing = output.connected && ShowingCrtc(d, resources, info->crtc, &output.area);
+    facts->outputs.push_back(output);
     XRRFreeOutputInfo(info);
   }
   XRRFreeScreenResources(resources);
-  return !monitors->empty();
 }
 
+// Asks only what the server's version has: a request it lacks would be an
+// X error.
 void ReadMonitors(Display* d) {
-  std::vector<X11Monitor>& monitors = x11Layer.monitors;
-  size_t& primary = x11Layer.primaryMonitorIndex;
-  monitors.clear();
-  primary = 0;
-  if (ReadRandrMonitors(d, &monitors, &primary)) return;
-  monitors.clear();
-  primary = 0;
-  if (ReadCrtcMonitors(d, &monitors, &primary)) return;
-  monitors.clear();
-  primary = 0;
-  X11Monitor screen;
-  screen.width = DisplayWidth(d, DefaultScreen(d));
-  screen.height = DisplayHeight(d, DefaultScreen(d));
-  monitors.push_back(screen);
+  X11ScreenFacts facts;
+  facts.randr = RandrVersionOf(d);
+  if (X11RandrHasMonitors(facts.randr)) GatherRandrMonitors(d, &facts);
+  if (X11RandrHasPrimaryOutput(facts.randr)) GatherOutputs(d, &facts);
+  facts.screenWidth = DisplayWidth(d, DefaultScreen(d));
+  facts.screenHeight = DisplayHeight(d, DefaultScreen(d));
+  X11MonitorLayout layout = X11ChooseMonitorLayout(facts);
+  x11Layer.monitors = std::move(layout.monitors);
+  x11Layer.primaryMonitorIndex = layout.primary;
 }
 
 }  // namespace

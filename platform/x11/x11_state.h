@@ -19,15 +19,7 @@
 #include <vector>
 
 #include "platform/posix_win32_types.h"
-
-// A monitor in root-window coordinates. Win32 screen coordinates have their
-// origin at the top-left corner of the primary one.
-struct X11Monitor {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
+#include "platform/x11/x11_monitor_layout.h"
 
 // The visual, depth and colormap every window of the layer is made with.
 struct X11WindowVisual {

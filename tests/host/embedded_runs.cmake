@@ -9,6 +9,7 @@ add_library(lumora_host_window_client STATIC
   host_window_client.cpp
   coin_picture.cpp
   x_connection_relay.cpp
+  xscreensaver_status.cpp
 )
 find_package(Threads REQUIRED)
 target_link_libraries(lumora_host_window_client PUBLIC lumora_headers X11::X11 X11::Xdamage

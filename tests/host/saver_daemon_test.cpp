@@ -30,6 +30,7 @@
 #include "tests/host/coin_picture.h"
 #include "tests/host/host_window_client.h"
 #include "tests/host/private_x_server.h"
+#include "tests/host/xscreensaver_status.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -38,6 +39,10 @@ namespace fs = std::filesystem;
 
 const char kSaver[] = LUMORA_EXECUTABLE;
 constexpr int kDeadline = 30000;
+// From the daemon's start of a saver to its first coin: loading and
+// mipmapping seven images and compiling the bump program, which took 20 s
+// beside a full parallel test run and fifteen busy loops.
+constexpr int kSaverStartDeadline = 60000;
 
 // A process of the saver that the daemon started: what it was handed.
 struct SaverProcess {
@@ -165,21 +170,50 @@ class DaemonTest : public testing::TestWithParam<DaemonCase> {
     fs::remove_all(folder, ignored);
   }
 
-  // Asks the running daemon; it may not answer yet right after its start.
-  bool Command(const char* what) {
-    const long long deadline = NowMilliseconds() + kDeadline;
-    while (NowMilliseconds() < deadline) {
-      ChildProcess command;
-      if (!command.Start({"xscreensaver-command", what}, environment)) return false;
-      if (command.WaitForExit(kDeadline) == 0) return true;
-      if (!daemon.Running()) return false;
-      PauseMilliseconds(100);
+  XscreensaverStatus Status() const { return XscreensaverStatusOn(server.Name()); }
+
+  // Waits until the daemon's own status says what `wanted` asks.
+  testing::AssertionResult WaitForStatus(const std::string& what,
+                                         bool (*wanted)(const XscreensaverStatus&, int screens)) {
+    XscreensaverStatus status;
+    const testing::AssertionResult seen = WaitUntil(
+        what,
+        [&] {
+          status = Status();
+          return wanted(status, GetParam().screens) || !daemon.Running();
+        },
+        [&] { return status.Text(); }, kDeadline);
+    if (seen && !daemon.Running()) {
+      return testing::AssertionFailure() << "the daemon ended waiting for " << what;
     }
-    return false;
+    return seen;
+  }
+
+  // Tells the daemon, once it runs: its command program finds it by its
+  // window and says "no screensaver is running" before that. The command's
+  // own answer is no measure of the daemon: it gives up waiting for the
+  // daemon's reply after ten seconds, while a daemon that a busy machine
+  // keeps waiting still takes the command later, and it refuses a second
+  // -activate as "already active". The caller waits for the daemon's status
+  // instead.
+  testing::AssertionResult Tell(const char* what) {
+    const testing::AssertionResult runs =
+        WaitForStatus("the daemon's window",
+                      [](const XscreensaverStatus& status, int) { return status.running; });
+    if (!runs) return runs;
+    ChildProcess command;
+    if (!command.Start({"xscreensaver-command", what}, environment)) {
+      return testing::AssertionFailure() << "xscreensaver-command did not start";
+    }
+    if (command.WaitForExit(kDeadline) == ChildProcess::kTimedOut) {
+      return testing::AssertionFailure() << "xscreensaver-command " << what << " did not end";
+    }
+    return testing::AssertionSuccess();
   }
 
   // Waits until one saver runs per screen and each shows the coin in the
-  // daemon's window of its screen.
+  // daemon's window of its screen. The daemon has started them: the saver's
+  // own start-up, on a loaded machine, is what the wait allows for.
   bool WaitForCoins(int screens, std::string* seen) {
     const auto drawn = [&] {
       const std::vector<SaverProcess> savers = ProcessesOf(saverCopy);
@@ -187,7 +221,7 @@ class DaemonTest : public testing::TestWithParam<DaemonCase> {
       return static_cast<int>(savers.size()) == screens && AllDraw(savers, screens, seen);
     };
     return static_cast<bool>(WaitUntil(
-        "the coin on every screen", drawn, [&] { return *seen; }, kDeadline));
+        "the coin on every screen", drawn, [&] { return *seen; }, kSaverStartDeadline));
   }
 
   bool AllDraw(const std::vector<SaverProcess>& savers, int screens, std::string* seen) {
@@ -244,11 +278,19 @@ TEST_P(DaemonTest, ActivationShowsTheCoinOnEveryScreenAndDeactivationEndsEverySa
   ASSERT_TRUE(daemon.Start({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
                             "xscreensaver", "-no-splash", "-verbose"},
                            environment));
-  ASSERT_TRUE(Command("-activate")) << daemon.ErrorOutput();
+  ASSERT_TRUE(Tell("-activate")) << daemon.ErrorOutput();
+  ASSERT_TRUE(WaitForStatus(
+      "the daemon blanking with a hack on every screen",
+      [](const XscreensaverStatus& status, int screens) { return status.RunsHacksOn(screens); }))
+      << daemon.ErrorOutput();
   std::string seen;
   EXPECT_TRUE(WaitForCoins(GetParam().screens, &seen)) << seen << "\n" << daemon.ErrorOutput();
 
-  ASSERT_TRUE(Command("-deactivate")) << daemon.ErrorOutput();
+  ASSERT_TRUE(Tell("-deactivate")) << daemon.ErrorOutput();
+  ASSERT_TRUE(WaitForStatus("the daemon no longer blanking", [](const XscreensaverStatus& status,
+                                                                int) {
+    return status.running && !status.blanked;
+  })) << daemon.ErrorOutput();
   EXPECT_TRUE(WaitUntilNoSaverIsLeft()) << daemon.ErrorOutput();
   // The daemon logs what its savers write; they wrote nothing but, where
   // the machine is so loaded that a saver's end took longer than its grace

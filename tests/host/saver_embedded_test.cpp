@@ -368,10 +368,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadHostCase>& info) { return info.param.name; });
 
 // --root without $XSCREENSAVER_WINDOW: the virtual root when the window
-// manager offers one, else the root window itself.
+// manager offers one, else the root window itself. Beside a $WAYLAND_DISPLAY
+// (a daemon on XWayland passes it on) the run is X11's at once: naming no
+// compositor that exists, a try at Wayland first would say so on standard
+// error as it fell back.
 struct RootCase {
   const char* name;
   bool virtualRoot;
+  bool waylandDisplay;
 };
 
 void PrintTo(const RootCase& c, std::ostream* out) {
@@ -386,10 +390,20 @@ TEST_P(RootHostTest, DrawsInTheVirtualRootOrTheRoot) {
     expectedParent = client->CreateHost(0, 0, 800, 600, kHostBackground);
     client->MarkVirtualRoot(expectedParent);
   }
+  Environment environment = SaverEnvironment();
+  char runtime[] = "/tmp/lumora-runtime-XXXXXX";
+  ASSERT_NE(mkdtemp(runtime), nullptr);
+  if (GetParam().waylandDisplay) {
+    environment.Set("XDG_RUNTIME_DIR", runtime);
+    environment.Set("WAYLAND_DISPLAY", "wayland-1");
+  } else {
+    environment.Unset("WAYLAND_DISPLAY");
+  }
   ChildProcess saver;
-  ASSERT_TRUE(StartSaver(saver, {"--root"}, SaverEnvironment()));
+  ASSERT_TRUE(StartSaver(saver, {"--root"}, environment));
   std::string seen;
   const unsigned long window = WaitForCoin(saver, 0, &seen);
+  rmdir(runtime);
   ASSERT_NE(window, 0u) << seen;
   EXPECT_EQ(client->ParentOf(window), expectedParent);
   EXPECT_FALSE(client->IsOverrideRedirect(window));
@@ -400,8 +414,9 @@ TEST_P(RootHostTest, DrawsInTheVirtualRootOrTheRoot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roots, RootHostTest,
-                         testing::Values(RootCase{"RootWindow", false},
-                                         RootCase{"VirtualRoot", true}),
+                         testing::Values(RootCase{"RootWindow", false, false},
+                                         RootCase{"VirtualRoot", true, false},
+                                         RootCase{"RootBesideAWaylandDisplay", false, true}),
                          [](const testing::TestParamInfo<RootCase>& info) {
                            return info.param.name;
                          });

@@ -2,11 +2,13 @@
 // monitors, LEFT and RIGHT (`xrandr --setmonitor`, as tiled displays and
 // some multi-head drivers present a screen): the coin on the primary
 // monitor, the other one blanked by the layer's cover, input anywhere ending
-// the run, and both following the monitors when they change. Each test has
+// the run, both following the monitors when they change, and the
+// rasterizer's threads counted for the primary monitor's pixels. Each test has
 // a private X server of its own, started with -noreset, which the monitors
 // need to outlive the xrandr that sets them.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -18,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/rasterizer/rasterizer_threads.h"
 #include "tests/host/child_process.h"
 #include "tests/host/coin_picture.h"
 #include "tests/host/host_window_client.h"
 #include "tests/host/private_x_server.h"
+#include "tests/host/rasterizer_thread_count.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_test_client.h"
 
@@ -247,6 +251,37 @@ class MonitorsTest : public testing::Test {
     return testing::AssertionSuccess();
   }
 
+  // Starts the saver on the split screen, LEFT primary, and waits for the
+  // coin. With `grabRefused` this client holds the pointer grab while the
+  // saver tries for it, and lets it go once the saver draws, so that
+  // nobody holds it then.
+  void StartOnTheSplitScreen(bool grabRefused) {
+    Split(false);
+    if (grabRefused) {
+      ASSERT_TRUE(input->GrabPointer());
+    }
+    ASSERT_TRUE(StartSaver({"/s"}, SaverEnvironment()));
+    ASSERT_TRUE(WaitForSaverWindow());
+    ASSERT_TRUE(input->WatchDrawing(window));
+    if (grabRefused) {
+      // The pointer over the saver window shows that window's cursor during
+      // this client's grab: it is hidden once the saver has shown its
+      // window, its tries at the grabs included, and started its frame loop.
+      ASSERT_TRUE(WaitUntil(
+          "the pointer hidden", [&] { return input->CursorIsInvisible() || !saver.Running(); },
+          [&] { return "it shows"; }, kDeadline));
+      ASSERT_TRUE(saver.Running()) << saver.ErrorOutput();
+      input->UngrabPointer();
+      // The saver holds no pointer grab: this client can take it again.
+      ASSERT_TRUE(input->GrabPointer()) << "the saver took the pointer grab after all";
+      input->UngrabPointer();
+    }
+    ASSERT_TRUE(WaitForCoinOn(kLeft, {kRight}));
+    if (!grabRefused) {
+      EXPECT_TRUE(input->KeyboardIsGrabbedByAnother());
+    }
+  }
+
   PrivateXServer server{{"2560x1024"}};
   std::unique_ptr<HostWindowClient> client;
   std::unique_ptr<XTestClient> input;
@@ -284,32 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Primary, SplitScreenTest, testing::Values(false, true),
 class SpreadMovesTest : public MonitorsTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(SpreadMovesTest, SevenMovesOverBothMonitorsLeaveItRunningAndTheEighthEndsIt) {
-  const bool grabRefused = GetParam();
-  Split(false);
-  if (grabRefused) {
-    ASSERT_TRUE(input->GrabPointer());
-  }
-  ASSERT_TRUE(StartSaver({"/s"}, SaverEnvironment()));
-  ASSERT_TRUE(WaitForSaverWindow());
-  ASSERT_TRUE(input->WatchDrawing(window));
-  if (grabRefused) {
-    // The pointer over the saver window shows that window's cursor during
-    // this client's grab: it is hidden once the saver has shown its window,
-    // its tries at the grabs included, and started its frame loop.
-    ASSERT_TRUE(WaitUntil(
-        "the pointer hidden", [&] { return input->CursorIsInvisible() || !saver.Running(); },
-        [&] { return "it shows"; }, kDeadline));
-    ASSERT_TRUE(saver.Running()) << saver.ErrorOutput();
-    input->UngrabPointer();
-    // The saver holds no pointer grab: this client can take it again.
-    ASSERT_TRUE(input->GrabPointer()) << "the saver took the pointer grab after all";
-    input->UngrabPointer();
-  }
-  ASSERT_TRUE(WaitForCoinOn(kLeft, {kRight}));
-  if (!grabRefused) {
-    EXPECT_TRUE(input->KeyboardIsGrabbedByAnother());
-  }
-
+  ASSERT_NO_FATAL_FAILURE(StartOnTheSplitScreen(GetParam()));
   for (int move = 1; move <= 7; ++move) {
     const int x = move % 2 == 1 ? 1400 + 20 * move : 200 + 20 * move;
     input->MovePointer(x, 400);
@@ -326,6 +336,19 @@ INSTANTIATE_TEST_SUITE_P(PointerGrab, SpreadMovesTest, testing::Values(false, tr
                          [](const testing::TestParamInfo<bool>& info) {
                            return info.param ? "RefusedToTheSaver" : "HeldByTheSaver";
                          });
+
+// Without the pointer grab the click over RIGHT goes to the cover, which
+// hands it to the saver window as it does the moves.
+TEST_F(MonitorsTest, AClickOnTheCoverEndsItWhereAnotherProgramHeldThePointerGrab) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheSplitScreen(true));
+  // One move there first, which the saver takes and lives through, so that
+  // the click is what ends the run.
+  input->MovePointer(1800, 500);
+  ASSERT_TRUE(HandledTheInputAndRunsOn()) << "the pointer moved over RIGHT";
+  input->PressButton(1);
+  EXPECT_EQ(saver.WaitForExit(kDeadline), 0) << saver.ErrorOutput();
+  input->ReleaseButton(1);
+}
 
 // A monitor that shows part of the primary one (as a projector mirroring
 // it) shows the saver already: only RIGHT is covered.
@@ -369,6 +392,33 @@ TEST_F(MonitorsTest, FollowsTheMonitorsWhenTheScreenChanges) {
   EXPECT_EQ(CoverCountInTree(tree), 0) << tree;
 
   input->TapKey("a");
+  EXPECT_EQ(saver.WaitForExit(kDeadline), 0) << saver.ErrorOutput();
+}
+
+// The software rasterizer's threads are chosen for the pixels the saver
+// draws, the primary monitor's, which its window covers: on this screen
+// half of what the whole screen would need.
+TEST_F(MonitorsTest, TheRasterizerThreadsAreChosenForThePrimaryMonitor) {
+  cpu_set_t processors;
+  ASSERT_EQ(sched_getaffinity(0, sizeof processors, &processors), 0);
+  const int usable = CPU_COUNT(&processors);
+  // Xvfb reports no refresh rate: the rule takes 60 Hz.
+  const int forMonitor = RasterizerThreadsFor(int64_t{kLeft.width} * kLeft.height, 60, usable);
+  const int forScreen = RasterizerThreadsFor(int64_t{kWhole.width} * kWhole.height, 60, usable);
+  if (forMonitor == forScreen) {
+    GTEST_SKIP() << "on " << usable << " processors the rule gives " << forMonitor
+                 << " threads for the monitor and the screen alike";
+  }
+  Split(false);
+  Environment environment = SaverEnvironment();
+  environment.Unset("LP_NUM_THREADS");
+  ASSERT_TRUE(StartSaver({"/s"}, environment));
+  // Every thread takes part in every frame, and names itself as it starts:
+  // with the coin drawn, all of them are there.
+  ASSERT_TRUE(WaitForCoinOn(kLeft, {kRight}));
+  EXPECT_EQ(RasterizerThreadsOf(saver.Pid()), forMonitor)
+      << "the whole screen's count is " << forScreen << ", on " << usable << " processors";
+  saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(kDeadline), 0) << saver.ErrorOutput();
 }
 

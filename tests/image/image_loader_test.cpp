@@ -13,7 +13,7 @@
 
 #include "tests/image/observed_load.h"
 #include "tests/image/png_fixture_writer.h"
-#include "tests/image/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 
 #include "image/image_loader.h"
 #include "tests/image/png_chunk_edit.h"
-#include "tests/image/scratch_dir.h"
 #include "tests/support/allocation_meter.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -122,6 +122,28 @@ std::string ProfileChunk(uint32_t claimedLength, uint32_t profileBytes) {
   return MakeChunk("iCCP", std::string("icc\0\0", 5) + deflated);
 }
 
+// A compressed gray colour profile of `profileBytes` bytes whose header
+// libpng's profile check accepts: its own length, a display device's class,
+// gray data, XYZ connection space, the signature, a known rendering intent,
+// the D50 illuminant and no tags. libpng then allocates the whole profile
+// in one piece, unless a chunk limit refuses its length first.
+std::string GrayProfileChunk(uint32_t profileBytes) {
+  std::string profile(profileBytes, '\0');
+  profile.replace(0, 4, BigEndian32(profileBytes));
+  profile.replace(8, 4, std::string("\x04\x30\x00\x00", 4));
+  profile.replace(12, 4, "mntr");
+  profile.replace(16, 4, "GRAY");
+  profile.replace(20, 4, "XYZ ");
+  profile.replace(36, 4, "acsp");
+  profile.replace(68, 12, BigEndian32(0xf6d6) + BigEndian32(0x10000) + BigEndian32(0xd32d));
+  uLongf size = compressBound(profile.size());
+  std::string deflated(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(&deflated[0]), &size,
+            reinterpret_cast<const Bytef*>(profile.data()), profile.size(), Z_BEST_COMPRESSION);
+  deflated.resize(size);
+  return MakeChunk("iCCP", std::string("gray\0\0", 6) + deflated);
+}
+
 // A compressed text chunk whose text inflates to `textBytes` bytes.
 std::string CompressedTextChunk(uint64_t textBytes) {
   const std::string text(static_cast<size_t>(textBytes), 'a');
@@ -194,6 +216,9 @@ const HostileCase kCases[] = {
      2, 3},
     {"ProfileOf16MiB", [] { return SmallPictureWith(ProfileChunk(16u << 20, 16u << 20)); }, 0, 2, 2,
      3},
+    // A well-formed gray profile, within libpng's own default limit (8 MB)
+    // but far past the reader's.
+    {"GrayProfileOf4MiB", [] { return SmallPictureWith(GrayProfileChunk(4u << 20)); }, 0, 2, 2, 3},
 };
 
 class PngHostileFileTest : public testing::TestWithParam<HostileCase> {};

@@ -6,13 +6,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/image/observed_load.h"
 #include "tests/image/png_fixture_writer.h"
-#include "tests/image/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -320,6 +321,60 @@ TEST(PngGammaTest, CorrectsForDisplayGammaOnlyWhenTheFileSaysSo) {
       }
     }
     std::free(load.image.pixels);
+  }
+}
+
+// A clear pixel of a gray file with tRNS and bKGD shows the background,
+// which must come out as an opaque pixel of the background's gray does:
+// widened to 8 bits and corrected by the same gamma, at the low depths as at
+// 8 bits, whether or not the file has a gamma.
+TEST(PngGrayBackgroundTest, AClearPixelShowsTheBackgroundAsAnOpaquePixelOfItsGray) {
+  const struct {
+    int bitDepth;
+    int background;
+    int transparent;
+  } grays[] = {{1, 1, 0}, {2, 2, 0}, {4, 7, 15}, {8, 119, 3}};
+  // Either side of the threshold below which libpng leaves the samples
+  // alone (a product of 1.03 and of 1.07 with the display's 2.2).
+  const std::optional<double> gammas[] = {std::nullopt, 1.0 / 2.2, 0.468, 0.486, 0.6, 1.0, 2.0};
+  for (const auto& gray : grays) {
+    for (const std::optional<double>& gamma : gammas) {
+      SCOPED_TRACE(testing::Message() << gray.bitDepth << "-bit, bKGD " << gray.background
+                                      << ", gAMA " << (gamma ? std::to_string(*gamma) : "none"));
+      ScratchDir dir;
+      PngFixture f;
+      f.width = 4;
+      f.height = 1;
+      f.colorType = PNG_COLOR_TYPE_GRAY;
+      f.bitDepth = gray.bitDepth;
+      const uint16_t full = static_cast<uint16_t>(MaxSample(gray.bitDepth));
+      // Clear, the background's gray, black, white.
+      f.samples = {static_cast<uint16_t>(gray.transparent), static_cast<uint16_t>(gray.background),
+                   0, full};
+      png_color_16 clear{};
+      clear.gray = static_cast<png_uint_16>(gray.transparent);
+      f.transparentColor = clear;
+      png_color_16 background{};
+      background.gray = static_cast<png_uint_16>(gray.background);
+      f.background = background;
+      f.gamma = gamma;
+      ASSERT_TRUE(WritePngFixture(dir.File("g.png"), f));
+      ObservedLoad load = ObserveLoad(dir.File("g.png"));
+      ASSERT_EQ(load.result, 0) << load.errorOutput;
+      ASSERT_EQ(load.image.channels, 3);
+      const uint8_t* shown = load.image.pixels;
+      const uint8_t* opaque = load.image.pixels + 3;
+      // libpng leaves the samples alone where the file's gamma and the
+      // display's are within 5 % of cancelling out.
+      const bool corrected = gamma && std::fabs(*gamma * 2.2 - 1.0) > 0.05;
+      const double exponent = corrected ? 1.0 / (*gamma * 2.2) : 1.0;
+      const int model = GammaTable(To8(gray.background, gray.bitDepth), exponent);
+      for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_EQ(int{shown[ch]}, int{opaque[ch]}) << "channel " << ch;
+        EXPECT_NEAR(int{opaque[ch]}, model, 1) << "channel " << ch;
+      }
+      std::free(load.image.pixels);
+    }
   }
 }
 

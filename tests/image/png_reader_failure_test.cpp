@@ -17,7 +17,7 @@
 #include "tests/image/observed_load.h"
 #include "tests/image/png_chunk_edit.h"
 #include "tests/image/png_fixture_writer.h"
-#include "tests/image/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LUMORA_UNDER_ASAN 1

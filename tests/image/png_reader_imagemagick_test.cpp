@@ -11,7 +11,7 @@
 
 #include "tests/image/observed_load.h"
 #include "tests/image/png_chunk_edit.h"
-#include "tests/image/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

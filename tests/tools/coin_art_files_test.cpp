@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "png_decode.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/coin_art.h"
 
 namespace {
@@ -224,9 +225,9 @@ std::string Quoted(const std::string& s) {
 }
 
 TEST(PaintCoinArtTest, WritesTheSameFilesIntoANewFolder) {
-  const fs::path scratch = fs::temp_directory_path() / "lumora_paint_coin_art_test";
-  fs::remove_all(scratch);
-  const fs::path folder = scratch / "nested" / "Velantrix";
+  const ScratchDir scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const fs::path folder = fs::path(scratch.Path()) / "nested" / "Velantrix";
   const std::string command = Quoted(PAINT_COIN_ART) + " " + Quoted(folder.string());
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const ImageFile& file : kFiles) {
@@ -235,16 +236,14 @@ TEST(PaintCoinArtTest, WritesTheSameFilesIntoANewFolder) {
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(again.pixels, Load(file.name).pixels);
   }
-  fs::remove_all(scratch);
 }
 
 TEST(PaintCoinArtTest, FailsWithoutAUsableFolder) {
   EXPECT_NE(std::system((Quoted(PAINT_COIN_ART) + " 2>/dev/null").c_str()), 0);
   // A folder that would have to be made inside a regular file.
-  const fs::path scratch = fs::temp_directory_path() / "lumora_paint_coin_art_blocked";
-  fs::remove_all(scratch);
-  fs::create_directories(scratch);
-  const fs::path blocker = scratch / "file";
+  const ScratchDir scratch;
+  ASSERT_FALSE(scratch.Path().empty());
+  const fs::path blocker = fs::path(scratch.Path()) / "file";
   {
     std::FILE* f = std::fopen(blocker.string().c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -253,7 +252,6 @@ TEST(PaintCoinArtTest, FailsWithoutAUsableFolder) {
   const std::string command =
       Quoted(PAINT_COIN_ART) + " " + Quoted((blocker / "Velantrix").string()) + " 2>/dev/null";
   EXPECT_NE(std::system(command.c_str()), 0);
-  fs::remove_all(scratch);
 }
 
 }  // namespace

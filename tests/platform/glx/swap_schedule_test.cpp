@@ -33,12 +33,17 @@ struct FakeClock {
 
 // Frames through a pacer and a fake driver. A driver whose swap waits for the
 // display returns at the display's next refresh (its own grid, which starts
-// at an arbitrary phase); one that does not returns at once. A frame is
-// presented when the swap is made, or at that refresh.
+// at an arbitrary phase), `jitter` late or early; one that does not
+// returns at once. A frame is presented when the swap is made, or at that
+// refresh.
 class PacedRun {
  public:
-  PacedRun(RefreshRate rate, bool swapWaits, int64_t displayPeriod = kSixtyHertz)
-      : pacer(rate, clock.Clock()), swapWaits_(swapWaits), displayPeriod_(displayPeriod) {}
+  PacedRun(RefreshRate rate, bool swapWaits, int64_t displayPeriod = kSixtyHertz,
+           int64_t jitter = 0)
+      : pacer(rate, clock.Clock()),
+        swapWaits_(swapWaits),
+        displayPeriod_(displayPeriod),
+        jitter_(jitter) {}
 
   int64_t Frame(int64_t drawing) {
     clock.now += drawing;
@@ -46,7 +51,7 @@ class PacedRun {
     if (swapWaits_) {
       const int64_t phase = 3 * kMillisecond;
       const int64_t refreshes = (clock.now - phase) / displayPeriod_ + 1;
-      clock.now = phase + refreshes * displayPeriod_;
+      clock.now = phase + refreshes * displayPeriod_ + Jitter();
     }
     const int64_t presented = clock.now;
     pacer.AfterSwap();
@@ -63,8 +68,17 @@ class PacedRun {
   std::vector<int64_t> presents;
 
  private:
+  // Alternately late and early by jitter_: every second interval falls that
+  // much twice short of the display's period.
+  int64_t Jitter() {
+    late_ = !late_;
+    return late_ ? jitter_ : -jitter_;
+  }
+
   bool swapWaits_;
   int64_t displayPeriod_;
+  int64_t jitter_;
+  bool late_ = false;
 };
 
 // Frames the pacer takes to decide, from its first swap.
@@ -210,6 +224,63 @@ TEST(SwapPacerTest, WhereTheSwapWaitsForTheDisplayTheLayerNeverWaits) {
   EXPECT_EQ(run.pacer.Pacing(), SwapPacing::kByDriver);
   EXPECT_TRUE(run.clock.sleeps.empty());
 }
+
+// A swap that waits for the display comes back a whole number of periods
+// apart only roughly: its return jitters, and the display's period is not
+// quite the one reported. Intervals a little short of a period are on the
+// grid as much as those a little over it; the layer must not pace on top
+// of the driver's own wait.
+struct WaitingDisplayCase {
+  const char* name;
+  RefreshRate reported;
+  int64_t displayPeriod;
+  int64_t jitter;
+  int64_t drawing;
+};
+
+void PrintTo(const WaitingDisplayCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WaitingDisplayTest : public testing::TestWithParam<WaitingDisplayCase> {};
+
+TEST_P(WaitingDisplayTest, TheDriverPacesAndTheLayerNeverWaits) {
+  const WaitingDisplayCase& c = GetParam();
+  PacedRun run(c.reported, true, c.displayPeriod, c.jitter);
+  run.Frames(kDecidingFrames, c.drawing);
+  ASSERT_EQ(run.pacer.Pacing(), SwapPacing::kByDriver);
+  // Long enough for the driver's pacing to be watched ten times over.
+  run.Frames(10 * SwapPacer::kWatchedSwaps, c.drawing);
+  EXPECT_EQ(run.pacer.Pacing(), SwapPacing::kByDriver);
+  EXPECT_TRUE(run.clock.sleeps.empty()) << run.clock.sleeps.size() << " sleeps";
+}
+
+constexpr int64_t kTenthOfAMillisecond = kMillisecond / 10;
+
+INSTANTIATE_TEST_SUITE_P(
+    Displays, WaitingDisplayTest,
+    testing::Values(
+        WaitingDisplayCase{
+            "AsReportedWithJitter", {60, 1}, kSixtyHertz, kTenthOfAMillisecond, 2 * kMillisecond},
+        WaitingDisplayCase{"AHairFasterThanReported", {60, 1}, 16650000, 0, 2 * kMillisecond},
+        WaitingDisplayCase{
+            "AHairFasterWithJitter", {60, 1}, 16650000, kTenthOfAMillisecond, 2 * kMillisecond},
+        WaitingDisplayCase{
+            "AHairSlowerWithJitter", {60, 1}, 16683333, kTenthOfAMillisecond, 2 * kMillisecond},
+        WaitingDisplayCase{"ModeOf59_94HertzWithJitter",
+                           {148351648, 2475000},
+                           16683333,
+                           kTenthOfAMillisecond,
+                           2 * kMillisecond},
+        // Frames of more than a period: every second refresh.
+        WaitingDisplayCase{"EverySecondRefreshFasterWithJitter",
+                           {60, 1},
+                           16650000,
+                           kTenthOfAMillisecond,
+                           20 * kMillisecond}),
+    [](const testing::TestParamInfo<WaitingDisplayCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(SwapPacerTest, FirstFramesSlowerThanTheDisplayDoNotHideASwapThatReturnsAtOnce) {
   // Long first frames (first-use work) that take two periods each look like

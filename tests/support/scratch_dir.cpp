@@ -1,4 +1,4 @@
-#include "tests/image/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <stdlib.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumora-image-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "lumora-test-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) != nullptr) path_ = buffer.data();
