@@ -19,7 +19,7 @@ packages=(
   zip file
   libwayland-dev wayland-protocols libxkbcommon-dev libegl-dev libegl1-mesa-dev
   libcairo2-dev libpango1.0-dev
-  sway weston grim wtype mesa-utils-extra wayland-utils
+  sway weston grim wtype mesa-utils wayland-utils
   fonts-dejavu-core
 )
 
