@@ -561,9 +561,9 @@ bool Connected(const Box& box) {
 // queue had events: the loop then takes what they posted first.
 void WaitAndDispatch(Box& box) {
   while (wl_display_prepare_read_queue(box.display, box.queue) != 0) {
-    if (wl_display_dispatch_queue_pending(box.display, box.queue) < 0) return;
+    if (wl_display_dispatch_queue_pending(box.display, box.queue) < 0 || box.done) return;
   }
-  if (wl_display_dispatch_pending(box.display) > 0) {
+  if (wl_display_dispatch_pending(box.display) > 0 || box.done) {
     wl_display_cancel_read(box.display);
     return;
   }
