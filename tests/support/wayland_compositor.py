@@ -137,11 +137,18 @@ class Compositor:
 
 class Sway(Compositor):
     """Headless sway with `outputs` outputs of `mode` (WIDTHxHEIGHT), named
-    HEADLESS-1, HEADLESS-2, ... side by side from the left, at 60 Hz."""
+    HEADLESS-1, HEADLESS-2, ... side by side from the left, at 60 Hz.
 
-    def __init__(self, outputs=1, mode="1920x1080"):
+    With `parent` (a Sway) it runs nested instead, on the wayland backend:
+    its outputs, WL-1, WL-2, ..., are windows of the parent that the parent
+    floats at `mode`, side by side, and an output goes away for real when
+    its window is closed (unplug), which a headless output of sway 1.7 never
+    does."""
+
+    def __init__(self, outputs=1, mode="1920x1080", parent=None, rules=(), sized=True):
         super().__init__("lumora-sway-")
         self.mode = mode
+        self.parent = parent
         config = os.path.join(self.runtime, "config")
         with open(config, "w") as f:
             # Nothing of the user's: no bar, no X server, no key bindings.
@@ -152,7 +159,10 @@ class Sway(Compositor):
             # The tests' small window, placed as it maps (FLOATING_WINDOW).
             f.write('for_window [app_id="%s"] floating enable, resize set %d %d, '
                     'move position 0 0\n' % ((FLOATING_APP_ID,) + FLOATING_WINDOW))
-            f.write("output * mode %s@60Hz\n" % mode)
+            if parent is None:
+                f.write("output * mode %s@60Hz\n" % mode)
+            for rule in rules:
+                f.write(rule + "\n")
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.runtime,
@@ -161,6 +171,10 @@ class Sway(Compositor):
             "WLR_RENDERER": "pixman",
             "WLR_LIBINPUT_NO_DEVICES": "1",
         }
+        if parent is not None:
+            env["WLR_BACKENDS"] = "wayland"
+            env["WLR_WL_OUTPUTS"] = str(outputs)
+            env["WAYLAND_DISPLAY"] = os.path.join(parent.runtime, parent.socket)
         command = ["sway", "-c", config]
         if _running_as_root():
             os.chmod(config, 0o644)
@@ -175,16 +189,73 @@ class Sway(Compositor):
             self.socket = self._wait("sway's socket", lambda: (_sockets(self.runtime) or [None])[0])
             self.ipc = self._wait("sway's IPC socket", self._ipc_socket)
             self._wait("sway's first output", lambda: len(self.outputs()) >= 1)
-            while len(self.outputs()) < outputs:
-                count = len(self.outputs())
-                self.swaymsg("create_output")
-                self._wait("output %d" % (count + 1), lambda: len(self.outputs()) > count)
-            for output in self.output_names():
-                self.swaymsg("output", output, "mode", mode + "@60Hz")
-            self._wait("every output at %s" % mode, self._outputs_have_mode)
+            if parent is None:
+                while len(self.outputs()) < outputs:
+                    count = len(self.outputs())
+                    self.swaymsg("create_output")
+                    self._wait("output %d" % (count + 1), lambda: len(self.outputs()) > count)
+                for output in self.output_names():
+                    self.swaymsg("output", output, "mode", mode + "@60Hz")
+            else:
+                self._wait("%d outputs" % outputs, lambda: len(self.outputs()) >= outputs)
+            if sized:
+                self._wait("every output at %s" % mode, self._outputs_have_mode)
         except BaseException:
             self.stop()
             raise
+
+    @classmethod
+    def nested(cls, outputs=2, mode="800x600"):
+        """A nested sway of `outputs` outputs of `mode` inside a headless one
+        wide enough to float them side by side; stop() stops both."""
+        width, height = (int(v) for v in mode.split("x"))
+        # Every output's window floats, at the right of the others.
+        rules = ['for_window [app_id="wlroots"] floating enable, move position %d 0'
+                 % (width * outputs)]
+        parent = cls(outputs=1, mode="%dx%d" % (width * (outputs + 1), height), rules=rules)
+        try:
+            inner = cls(outputs=outputs, mode=mode, parent=parent, sized=False)
+        except BaseException:
+            parent.stop()
+            raise
+        try:
+            # The n-th output's window at the output's size, n - 1 widths
+            # from the left, once the parent has mapped it.
+            parent._wait("the nested outputs' windows",
+                         lambda: len(parent.windows_of("wlroots")) >= outputs)
+            for n in range(1, outputs + 1):
+                parent.swaymsg('[title="- WL-%d$"] resize set %d %d, move position %d 0'
+                               % (n, width, height, width * (n - 1)))
+            inner._wait("every output at %s" % mode, inner._outputs_have_mode)
+            return inner
+        except BaseException:
+            inner.stop()
+            raise
+
+    def windows_of(self, app_id):
+        """The windows of that app id in the tree."""
+        found = []
+
+        def walk(node):
+            if node.get("app_id") == app_id:
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(self.tree())
+        return found
+
+    def unplug(self, output):
+        """Closes a nested output's window: the output goes, as a monitor
+        unplugged does, with its wl_output global."""
+        count = len(self.outputs())
+        self.parent.swaymsg('[title="- %s$"] kill' % output)
+        self._wait("%s gone" % output, lambda: output not in self.output_names()
+                   and len(self.outputs()) < count)
+
+    def stop(self):
+        super().stop()
+        if getattr(self, "parent", None) is not None:
+            self.parent.stop()
 
     def _ipc_socket(self):
         for name in os.listdir(self.runtime):

@@ -1,0 +1,371 @@
+#!/usr/bin/env python3
+"""The real saver on Wayland while its outputs change under it: plugged in,
+unplugged, given another mode or scale. Each case starts a compositor of its
+own (tests/support/wayland_compositor.py): headless sway, or a nested sway
+whose outputs are windows of an outer headless sway, so that closing one
+unplugs the output for real.
+
+Cases:
+  plug-during-configure  an output plugged in while the covers are laid (the
+                         compositor held still until the cover's request is
+                         sent): the run goes on, the new output is covered,
+                         a key ends it with 0 and nothing is reported (in the
+                         sanitizer tree: no memory error, no leak)
+  mode-change            a covered output's mode changes: no desktop on it
+  scale-change           a covered output's scale goes 2 -> 1, then 1 -> 2:
+                         no desktop on it after either
+  unplug-coin            nested sway: the coin's output unplugged; the coin is
+                         drawn on the other output, no desktop anywhere, a key
+                         ends it with 0
+  unplug-background      the same with --layer background; SIGTERM ends it
+  unplug-all             nested sway: both outputs unplugged one after the
+                         other; the run ends with 0 and one line
+  scale-up               the coin's output goes from scale 1 to 2 while the
+                         saver runs: the coin as sharp as at scale 1, buffers
+                         of the output's pixels at buffer scale 2, and no
+                         commit of a buffer other than the last acknowledged
+                         configure times the scale (the client's requests, as
+                         WAYLAND_DEBUG logs them)
+"""
+
+import argparse
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from saver_wayland_test import (Saver, brightest, coin_shown, edge_energy,  # noqa: E402
+                                uniform_blocks)
+from wait_until import TimedOut, wait_until  # noqa: E402
+from case_checks import Failure, check, run_case  # noqa: E402
+from wayland_compositor import (SWAY_DESKTOP, CompositorError, Pointer, Sway,  # noqa: E402
+                                count_colour)
+
+MODE = (800, 600)
+SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+
+
+class Run:
+    """A sway (headless, or nested for outputs that can be unplugged), a
+    held keyboard and the tests' pointer on it, and the saver."""
+
+    def __init__(self, args, sway, saver_args=("/s",), env=None):
+        self.sway = sway
+        self.pointer = None
+        self.keyboard = None
+        self.saver = None
+        try:
+            self.pointer = Pointer(args.pointer, sway)
+            self.pointer.to(sway.output_names()[0], 10, 10)
+            self.keyboard = sway.hold_keyboard()
+            saver_env = sway.client_env(**(env or {}))
+            self.saver = Saver(args.saver, sway, saver_args, env=saver_env)
+        except BaseException:
+            self.close()
+            raise
+
+    def pictures(self):
+        return {name: self.sway.picture(name) for name in self.sway.output_names()}
+
+    def wait_for_coin_on(self, name, what=""):
+        """The pictures once the coin is on `name` and every other output
+        is black."""
+        seen = ["nothing"]
+
+        def look():
+            pictures = self.pictures()
+            if name not in pictures:
+                seen[0] = "no output %s (there are %s)" % (name, sorted(pictures))
+                return None
+            why = coin_shown(pictures[name])
+            if why is None:
+                others = [n for n in pictures if n != name and brightest(pictures[n]) > 4]
+                why = "%s not black" % others if others else None
+            seen[0] = why
+            return pictures if why is None else None
+        return self.saver.wait_for("the coin on %s, the other outputs black%s" % (name, what),
+                                   look, lambda: seen[0])
+
+    def close(self):
+        for part in (self.saver, self.pointer, self.keyboard):
+            if part is not None:
+                part.close()
+        self.sway.stop()
+
+
+def desktop_share(picture):
+    w, h = picture.size
+    return count_colour(picture, SWAY_DESKTOP) / float(w * h)
+
+
+def no_desktop_visible(pictures):
+    for name, picture in pictures.items():
+        share = desktop_share(picture)
+        check(share == 0, "%.1f %% of %s shows the desktop" % (100 * share, name))
+
+
+def wait_for_black(run, name, size, what):
+    """Waits until output `name` is pictured at `size` and black, and says
+    how much of it showed the desktop at the first look after the change."""
+    first = [None]
+    seen = ["nothing"]
+
+    def look():
+        picture = run.sway.picture(name)
+        if picture.size != size:
+            seen[0] = "pictured at %s" % (picture.size,)
+            return None
+        share = desktop_share(picture)
+        if first[0] is None:
+            first[0] = share
+        seen[0] = "%.1f %% desktop, brightest %d" % (100 * share, brightest(picture))
+        return share == 0 and brightest(picture) <= 4
+    run.saver.wait_for("%s black at %s after %s" % (name, size, what), look, lambda: seen[0])
+    print("%s: %s at first %.1f %% desktop, then none" % (what, name, 100 * first[0]))
+
+
+def end_by_key(run):
+    run.sway.type_key("space")
+    code = run.saver.exit_code()
+    check(code == 0, "exit code %d after a key; errors: %s" % (code, run.saver.error_output()[-2000:]))
+
+
+def no_sanitizer_report(saver):
+    errors = saver.error_output()
+    for report in SANITIZER_REPORTS:
+        at = errors.find(report)
+        check(at < 0, "the saver reported: %s" % errors[max(0, at - 200):at + 3000])
+
+
+def log_lines(saver, pattern):
+    return [line for line in saver.error_output().splitlines() if re.search(pattern, line)]
+
+
+def case_plug_during_configure(args):
+    """The compositor is stopped once it has configured the saver's own
+    surface and resumed once the saver has asked for its first cover, with
+    an output plugged in meanwhile: the new output's global reaches the
+    saver in the same read as the cover's configure."""
+    sway = Sway(outputs=2, mode="%dx%d" % MODE)
+    run = Run(args, sway, env={"WAYLAND_DEBUG": "client"})
+    try:
+        surfaces = r"-> zwlr_layer_shell_v1@\d+\.get_layer_surface"
+        run.saver.wait_for("the saver's own layer surface configured",
+                           lambda: log_lines(run.saver, r"-> zwlr_layer_surface_v1@\d+\.ack_configure"))
+        os.kill(sway.process.pid, signal.SIGSTOP)
+        plug = None
+        try:
+            held = len(log_lines(run.saver, surfaces))
+            print("the compositor held with %d layer surface(s) asked for" % held)
+            run.saver.wait_for("the first cover asked for",
+                               lambda: len(log_lines(run.saver, surfaces)) >= 2)
+            plug = subprocess.Popen(["swaymsg", "-s", sway.ipc, "create_output"],
+                                    env=sway.client_env(), stdout=subprocess.DEVNULL)
+            # swaymsg has sent its command once its socket is connected;
+            # the compositor reads both when it runs again.
+            time.sleep(0.2)
+        finally:
+            os.kill(sway.process.pid, signal.SIGCONT)
+        if plug is not None:
+            plug.wait(timeout=30)
+        wait_until("HEADLESS-3", lambda: "HEADLESS-3" in sway.output_names())
+        # Output modes of outputs made later are sway's default until set.
+        sway.swaymsg("output", "HEADLESS-3", "mode", "%dx%d@60Hz" % MODE)
+        pictures = run.wait_for_coin_on("HEADLESS-1", " with HEADLESS-3 plugged in")
+        no_desktop_visible(pictures)
+        check(run.saver.running(), "the saver ended")
+        end_by_key(run)
+        no_sanitizer_report(run.saver)
+    finally:
+        run.close()
+
+
+def case_mode_change(args):
+    run = Run(args, Sway(outputs=2, mode="%dx%d" % MODE))
+    try:
+        no_desktop_visible(run.wait_for_coin_on("HEADLESS-1"))
+        run.sway.swaymsg("output", "HEADLESS-2", "mode", "1280x1024@60Hz")
+        wait_for_black(run, "HEADLESS-2", (1280, 1024), "HEADLESS-2's mode 1280x1024")
+        no_desktop_visible(run.wait_for_coin_on("HEADLESS-1"))
+        end_by_key(run)
+    finally:
+        run.close()
+
+
+def case_scale_change(args):
+    sway = Sway(outputs=2, mode="%dx%d" % MODE)
+    sway.swaymsg("output", "HEADLESS-2", "scale", "2")
+    run = Run(args, sway)
+    try:
+        no_desktop_visible(run.wait_for_coin_on("HEADLESS-1"))
+        for scale in (1, 2):
+            run.sway.swaymsg("output", "HEADLESS-2", "scale", str(scale))
+            wait_for_black(run, "HEADLESS-2", MODE, "HEADLESS-2's scale %d" % scale)
+        no_desktop_visible(run.wait_for_coin_on("HEADLESS-1"))
+        end_by_key(run)
+    finally:
+        run.close()
+
+
+def unplug_coin_output(run):
+    """WL-1, the coin's, unplugged: the coin on WL-2, the only output, with
+    no desktop; says how long that took."""
+    no_desktop_visible(run.wait_for_coin_on("WL-1"))
+    start = time.monotonic()
+    run.sway.unplug("WL-1")
+    pictures = run.wait_for_coin_on("WL-2", " after WL-1 went")
+    print("the coin on WL-2 %.2f s after WL-1 went" % (time.monotonic() - start))
+    no_desktop_visible(pictures)
+    check(run.saver.running(), "the saver ended when WL-1 went")
+
+
+def case_unplug_coin(args):
+    run = Run(args, Sway.nested(outputs=2, mode="%dx%d" % MODE))
+    try:
+        unplug_coin_output(run)
+        end_by_key(run)
+    finally:
+        run.close()
+
+
+def case_unplug_background(args):
+    run = Run(args, Sway.nested(outputs=2, mode="%dx%d" % MODE),
+              saver_args=("--layer", "background"))
+    try:
+        unplug_coin_output(run)
+        run.saver.process.send_signal(signal.SIGTERM)
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after SIGTERM" % code)
+    finally:
+        run.close()
+
+
+def case_unplug_all(args):
+    run = Run(args, Sway.nested(outputs=2, mode="%dx%d" % MODE))
+    try:
+        unplug_coin_output(run)
+        start = time.monotonic()
+        run.sway.unplug("WL-2")
+        code = run.saver.exit_code()
+        seconds = time.monotonic() - start
+        lines = [l for l in run.saver.error_output().splitlines() if l.strip()]
+        print("ended %.2f s after the last output went, code %d: %r" % (seconds, code, lines))
+        check(code == 0, "exit code %d when the last output went" % code)
+        check(len(lines) == 1 and lines[0].startswith("lumora: "),
+              "standard error is not one line of the saver's: %r" % lines)
+    finally:
+        run.close()
+
+
+class RequestLog:
+    """The layer surfaces' configures and the client's requests on their
+    surfaces, as WAYLAND_DEBUG logs them, replayed: every commit that
+    attaches a buffer is checked against the surface's last acknowledged
+    configure times its buffer scale."""
+
+    LINE = re.compile(r"^\[\s*[\d.]+\]\s+(->\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)$")
+
+    def __init__(self, text):
+        self.commits = []  # (surface, buffer size, scale, acknowledged size)
+        self.violations = []
+        layer_of = {}      # layer surface id -> wl_surface id
+        configures = {}    # (layer id, serial) -> size
+        acknowledged = {}  # surface -> size
+        scale = {}         # surface -> buffer scale
+        attached = {}      # surface -> buffer id attached since its last commit
+        size_of = {}       # buffer id -> size
+        for line in text.splitlines():
+            found = self.LINE.match(line.strip())
+            if not found:
+                continue
+            request, interface, number, message, arguments = found.groups()
+            argv = [a.strip() for a in arguments.split(",")] if arguments else []
+            if request and message == "get_layer_surface":
+                layer_of[self._id(argv[0])] = self._id(argv[1])
+            elif not request and interface == "zwlr_layer_surface_v1" and message == "configure":
+                configures[(number, argv[0])] = (int(argv[1]), int(argv[2]))
+            elif request and message == "ack_configure" and interface == "zwlr_layer_surface_v1":
+                surface = layer_of.get(number)
+                if surface is not None and (number, argv[0]) in configures:
+                    acknowledged[surface] = configures[(number, argv[0])]
+            elif request and interface == "wl_surface" and message == "set_buffer_scale":
+                scale[number] = int(argv[0])
+            elif request and message == "create_buffer" and interface == "wl_shm_pool":
+                size_of[self._id(argv[0])] = (int(argv[2]), int(argv[3]))
+            elif request and interface == "wl_surface" and message == "attach":
+                attached[number] = self._id(argv[0])
+            elif request and interface == "wl_surface" and message == "commit":
+                buffer = attached.pop(number, None)
+                if buffer is None or number not in acknowledged:
+                    continue
+                factor = scale.get(number, 1)
+                wanted = tuple(v * factor for v in acknowledged[number])
+                size = size_of.get(buffer)
+                self.commits.append((number, size, factor, acknowledged[number]))
+                if 0 not in acknowledged[number] and size != wanted:
+                    self.violations.append("wl_surface@%s: a %s buffer at scale %d after a %s "
+                                           "configure" % (number, size, factor,
+                                                          acknowledged[number]))
+
+    @staticmethod
+    def _id(argument):
+        found = re.search(r"@(\d+)", argument)
+        return found.group(1) if found else None
+
+
+def case_scale_up(args):
+    run = Run(args, Sway(outputs=1, mode="%dx%d" % MODE), env={"WAYLAND_DEBUG": "client"})
+    try:
+        before = run.wait_for_coin_on("HEADLESS-1")["HEADLESS-1"]
+        run.sway.swaymsg("output", "HEADLESS-1", "scale", "2")
+        wait_until("HEADLESS-1 at scale 2",
+                   lambda: run.sway.outputs()[0]["rect"]["width"] == MODE[0] // 2)
+        mark = len(run.saver.error_output())
+
+        def drawn_at_scale_2():
+            log = RequestLog(run.saver.error_output()[mark:])
+            return any(size == MODE and factor == 2 for _, size, factor, _ in log.commits)
+        run.saver.wait_for("a frame of %dx%d at buffer scale 2" % MODE, drawn_at_scale_2)
+        after = run.wait_for_coin_on("HEADLESS-1", " at scale 2")["HEADLESS-1"]
+        check(after.size == MODE, "the picture of HEADLESS-1 is %s" % (after.size,))
+        sharp = (edge_energy(before), edge_energy(after))
+        blocky = uniform_blocks(after)
+        print("edge energy %.2f at scale 1, %.2f at scale 2; %.2f of 2x2 blocks one grey"
+              % (sharp + (blocky,)))
+        check(sharp[1] >= 0.8 * sharp[0], "the coin is blurred at scale 2")
+        check(blocky < 0.7, "the coin is drawn at half the size and its pixels repeated")
+        end_by_key(run)
+        log = RequestLog(run.saver.error_output())
+        sizes = sorted(set((size, factor) for _, size, factor, _ in log.commits))
+        print("committed buffers (size, scale): %s" % sizes)
+        check(not log.violations, "; ".join(log.violations[:5]))
+        check(any(size == MODE and factor == 2 for size, factor in sizes),
+              "no %dx%d buffer at scale 2 was committed" % MODE)
+    finally:
+        run.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case")
+    parser.add_argument("--saver", required=True)
+    parser.add_argument("--pointer", required=True)
+    args = parser.parse_args()
+    cases = {
+        "plug-during-configure": lambda: case_plug_during_configure(args),
+        "mode-change": lambda: case_mode_change(args),
+        "scale-change": lambda: case_scale_change(args),
+        "unplug-coin": lambda: case_unplug_coin(args),
+        "unplug-background": lambda: case_unplug_background(args),
+        "unplug-all": lambda: case_unplug_all(args),
+        "scale-up": lambda: case_scale_up(args),
+    }
+    return run_case(cases[args.case], (CompositorError, TimedOut))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
