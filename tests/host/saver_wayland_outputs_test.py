@@ -217,9 +217,11 @@ def unplug_coin_output(run):
     no_desktop_visible(run.wait_for_coin_on("WL-1"))
     start = time.monotonic()
     run.sway.unplug("WL-1")
-    pictures = run.wait_for_coin_on("WL-2", " after WL-1 went")
-    print("the coin on WL-2 %.2f s after WL-1 went" % (time.monotonic() - start))
-    no_desktop_visible(pictures)
+    # The coin is drawn at once; the full judgement waits for it face-on.
+    run.saver.wait_for("the coin drawn on WL-2",
+                       lambda: brightest(run.sway.picture("WL-2").crop((350, 250, 450, 350))) > 16)
+    print("the coin drawn on WL-2 %.2f s after WL-1 went" % (time.monotonic() - start))
+    no_desktop_visible(run.wait_for_coin_on("WL-2", " after WL-1 went"))
     check(run.saver.running(), "the saver ended when WL-1 went")
 
 
@@ -317,34 +319,48 @@ class RequestLog:
         return found.group(1) if found else None
 
 
+def sharpness(run, name, count=8):
+    """Mean edge strength and share of one-grey 2x2 blocks over `count`
+    pictures: single frames vary with the coin's pose and its highlights
+    far more than between scales, a run of them much less."""
+    energies, blocks = [], []
+    for _ in range(count):
+        picture = run.sway.picture(name)
+        check(picture.size == MODE, "the picture of %s is %s" % (name, picture.size))
+        energies.append(edge_energy(picture))
+        blocks.append(uniform_blocks(picture))
+    return sum(energies) / count, sum(blocks) / count
+
+
 def case_scale_up(args):
     run = Run(args, Sway(outputs=1, mode="%dx%d" % MODE), env={"WAYLAND_DEBUG": "client"})
     try:
-        before = run.wait_for_coin_on("HEADLESS-1")["HEADLESS-1"]
+        run.wait_for_coin_on("HEADLESS-1")
+        before = sharpness(run, "HEADLESS-1")
         run.sway.swaymsg("output", "HEADLESS-1", "scale", "2")
         wait_until("HEADLESS-1 at scale 2",
                    lambda: run.sway.outputs()[0]["rect"]["width"] == MODE[0] // 2)
-        mark = len(run.saver.error_output())
 
+        # Buffers are made once and reused: the whole log says their sizes.
         def drawn_at_scale_2():
-            log = RequestLog(run.saver.error_output()[mark:])
+            log = RequestLog(run.saver.error_output())
             return any(size == MODE and factor == 2 for _, size, factor, _ in log.commits)
         run.saver.wait_for("a frame of %dx%d at buffer scale 2" % MODE, drawn_at_scale_2)
-        after = run.wait_for_coin_on("HEADLESS-1", " at scale 2")["HEADLESS-1"]
-        check(after.size == MODE, "the picture of HEADLESS-1 is %s" % (after.size,))
-        sharp = (edge_energy(before), edge_energy(after))
-        blocky = uniform_blocks(after)
-        print("edge energy %.2f at scale 1, %.2f at scale 2; %.2f of 2x2 blocks one grey"
-              % (sharp + (blocky,)))
-        check(sharp[1] >= 0.8 * sharp[0], "the coin is blurred at scale 2")
-        check(blocky < 0.7, "the coin is drawn at half the size and its pixels repeated")
+        after = sharpness(run, "HEADLESS-1")
+        print("edge energy %.2f at scale 1, %.2f at scale 2; %.2f and %.2f of 2x2 blocks one "
+              "grey" % (before[0], after[0], before[1], after[1]))
+        # Drawn at half the size and scaled up by the compositor, the relief
+        # loses about half its edge strength, or its pixels come in fours;
+        # the coin's later poses lose some of it anyway.
+        check(after[0] >= 0.6 * before[0], "the coin is blurred at scale 2")
+        check(after[1] < 0.9, "the coin is drawn at half the size and its pixels repeated")
         end_by_key(run)
         log = RequestLog(run.saver.error_output())
         sizes = sorted(set((size, factor) for _, size, factor, _ in log.commits))
         print("committed buffers (size, scale): %s" % sizes)
         check(not log.violations, "; ".join(log.violations[:5]))
-        check(any(size == MODE and factor == 2 for size, factor in sizes),
-              "no %dx%d buffer at scale 2 was committed" % MODE)
+        check(sizes and all(size == MODE for size, _ in sizes),
+              "buffers other than the output's %dx%d pixels were committed" % MODE)
     finally:
         run.close()
 

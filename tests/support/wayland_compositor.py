@@ -223,10 +223,15 @@ class Sway(Compositor):
             # from the left, once the parent has mapped it.
             parent._wait("the nested outputs' windows",
                          lambda: len(parent.windows_of("wlroots")) >= outputs)
-            for n in range(1, outputs + 1):
-                parent.swaymsg('[title="- WL-%d$"] resize set %d %d, move position %d 0'
-                               % (n, width, height, width * (n - 1)))
-            inner._wait("every output at %s" % mode, inner._outputs_have_mode)
+
+            def sized():
+                # Asked again until each has taken it: a window may map
+                # before it has its title.
+                for n in range(1, outputs + 1):
+                    parent.swaymsg('[title="- WL-%d$"] resize set %d %d, move position %d 0'
+                                   % (n, width, height, width * (n - 1)), check=False)
+                return inner._outputs_have_mode()
+            inner._wait("every output at %s" % mode, sized)
             return inner
         except BaseException:
             inner.stop()
