@@ -34,6 +34,7 @@ import re
 import signal
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -42,8 +43,8 @@ from saver_wayland_test import (Saver, brightest, coin_shown, edge_energy,  # no
                                 uniform_blocks)
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
-from wayland_compositor import (SWAY_DESKTOP, CompositorError, Pointer, Sway,  # noqa: E402
-                                count_colour)
+from wayland_compositor import (STOP_SECONDS, SWAY_DESKTOP, CompositorError,  # noqa: E402
+                                Pointer, Sway, count_colour)
 
 MODE = (800, 600)
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
@@ -53,7 +54,7 @@ class Run:
     """A sway (headless, or nested for outputs that can be unplugged), a
     held keyboard and the tests' pointer on it, and the saver."""
 
-    def __init__(self, args, sway, saver_args=("/s",), env=None):
+    def __init__(self, args, sway, saver_args=("/s",), env=None, saver=None):
         self.sway = sway
         self.pointer = None
         self.keyboard = None
@@ -63,7 +64,10 @@ class Run:
             self.pointer.to(sway.output_names()[0], 10, 10)
             self.keyboard = sway.hold_keyboard()
             saver_env = sway.client_env(**(env or {}))
-            self.saver = Saver(args.saver, sway, saver_args, env=saver_env)
+            if saver is not None:
+                self.saver = saver(saver_env)
+            else:
+                self.saver = Saver(args.saver, sway, saver_args, env=saver_env)
         except BaseException:
             self.close()
             raise
@@ -145,43 +149,92 @@ def log_lines(saver, pattern):
     return [line for line in saver.error_output().splitlines() if re.search(pattern, line)]
 
 
+class WatchedSaver(Saver):
+    """The saver with its standard error read line by line as it comes, so
+    that the test can act on a line within microseconds (the harness's
+    polls take tens of milliseconds)."""
+
+    def __init__(self, exe, compositor, env, trigger, action):
+        self.lines = []
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen([exe, "/s"], cwd="/", env=env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True, start_new_session=True)
+        self.thread = threading.Thread(target=self._read, args=(trigger, action), daemon=True)
+        self.thread.start()
+
+    def _read(self, trigger, action):
+        for line in self.process.stderr:
+            if trigger is not None and re.search(trigger, line):
+                action(self.error_output())
+                trigger = None
+            with self.lock:
+                self.lines.append(line)
+
+    def error_output(self):
+        with self.lock:
+            return "".join(self.lines)
+
+    def close(self):
+        if self.running():
+            os.killpg(self.process.pid, signal.SIGKILL)
+        self.process.wait()
+        self.thread.join(timeout=STOP_SECONDS)
+
+
 def case_plug_during_configure(args):
-    """The compositor is stopped once it has configured the saver's own
-    surface and resumed once the saver has asked for its first cover, with
+    """The compositor is stopped as soon as it has configured the saver's
+    own surface (before the saver has made its first frame, let alone its
+    covers) and resumed once the saver has asked for the first cover, with
     an output plugged in meanwhile: the new output's global reaches the
     saver in the same read as the cover's configure."""
+    surfaces = r"-> zwlr_layer_shell_v1@\d+\.get_layer_surface"
     sway = Sway(outputs=2, mode="%dx%d" % MODE)
-    run = Run(args, sway, env={"WAYLAND_DEBUG": "client"})
-    try:
-        surfaces = r"-> zwlr_layer_shell_v1@\d+\.get_layer_surface"
-        run.saver.wait_for("the saver's own layer surface configured",
-                           lambda: log_lines(run.saver, r"-> zwlr_layer_surface_v1@\d+\.ack_configure"))
+    held = []
+
+    def hold(log_so_far):
         os.kill(sway.process.pid, signal.SIGSTOP)
+        held.append(len(re.findall(surfaces, log_so_far)))
+    run = Run(args, sway, env={"WAYLAND_DEBUG": "client"}, saver=lambda env: WatchedSaver(
+        args.saver, sway, env, r"-> zwlr_layer_surface_v1@\d+\.ack_configure", hold))
+    try:
         plug = None
         try:
-            held = len(log_lines(run.saver, surfaces))
-            print("the compositor held with %d layer surface(s) asked for" % held)
+            run.saver.wait_for("the compositor stopped after the saver's configure",
+                               lambda: held)
+            print("the compositor held with %d layer surface(s) asked for" % held[0])
+            check(held[0] == 1, "the compositor was held too late")
             run.saver.wait_for("the first cover asked for",
                                lambda: len(log_lines(run.saver, surfaces)) >= 2)
             plug = subprocess.Popen(["swaymsg", "-s", sway.ipc, "create_output"],
                                     env=sway.client_env(), stdout=subprocess.DEVNULL)
-            # swaymsg has sent its command once its socket is connected;
-            # the compositor reads both when it runs again.
-            time.sleep(0.2)
+            # swaymsg connects and sends at once; the compositor reads the
+            # command when it runs again, with the saver's requests.
+            wait_until("swaymsg's command sent", lambda: plug_sent(plug))
         finally:
             os.kill(sway.process.pid, signal.SIGCONT)
         if plug is not None:
             plug.wait(timeout=30)
         wait_until("HEADLESS-3", lambda: "HEADLESS-3" in sway.output_names())
-        # Output modes of outputs made later are sway's default until set.
+        # An output made later has sway's default mode until told.
         sway.swaymsg("output", "HEADLESS-3", "mode", "%dx%d@60Hz" % MODE)
-        pictures = run.wait_for_coin_on("HEADLESS-1", " with HEADLESS-3 plugged in")
-        no_desktop_visible(pictures)
-        check(run.saver.running(), "the saver ended")
+        no_desktop_visible(run.wait_for_coin_on("HEADLESS-1", " with HEADLESS-3 plugged in"))
         end_by_key(run)
         no_sanitizer_report(run.saver)
     finally:
         run.close()
+
+
+def plug_sent(process):
+    """Whether the process has a connected socket (swaymsg writes its
+    command right after connecting)."""
+    try:
+        for name in os.listdir("/proc/%d/fd" % process.pid):
+            if os.readlink("/proc/%d/fd/%s" % (process.pid, name)).startswith("socket:"):
+                return True
+    except OSError:
+        return process.poll() is not None
+    return False
 
 
 def case_mode_change(args):
