@@ -24,10 +24,10 @@ void DestroyBuffer(WaylandCover& cover) {
 void Draw(WaylandCover& cover, const WaylandOutput& output) {
   WaylandShellSurface& shell = cover.shell;
   const SurfaceScale scale = WaylandScaleOfShell(shell);
-  const int width = SurfaceSideFrom(shell.configuredWidth, output.facts.modeWidth,
-                                    IntegerBufferScale(scale));
-  const int height = SurfaceSideFrom(shell.configuredHeight, output.facts.modeHeight,
-                                     IntegerBufferScale(scale));
+  const int width =
+      SurfaceSideFrom(shell.configuredWidth, output.facts.modeWidth, IntegerBufferScale(scale));
+  const int height =
+      SurfaceSideFrom(shell.configuredHeight, output.facts.modeHeight, IntegerBufferScale(scale));
   const int bufferWidth = BufferSideAt(width, scale);
   const int bufferHeight = BufferSideAt(height, scale);
   if (cover.buffer != nullptr && bufferWidth == cover.bufferWidth &&
@@ -106,12 +106,4 @@ void WaylandMoveCoversToLayer(bool overlay) {
   for (const auto& output : waylandLayer.outputs) {
     if (output->cover != nullptr) WaylandMoveToLayer(output->cover->shell, overlay);
   }
-}
-
-WaylandOutput* WaylandOutputCoveredBy(wl_surface* surface) {
-  if (surface == nullptr) return nullptr;
-  for (const auto& output : waylandLayer.outputs) {
-    if (output->cover != nullptr && output->cover->shell.surface == surface) return output.get();
-  }
-  return nullptr;
 }

@@ -28,7 +28,3 @@ void WaylandRemoveCovers();
 // Moves every cover between the overlay and the top layer, with the saver
 // window while a message box shows over them.
 void WaylandMoveCoversToLayer(bool overlay);
-
-// The output whose cover this surface is, or null.
-struct wl_surface;
-WaylandOutput* WaylandOutputCoveredBy(wl_surface* surface);

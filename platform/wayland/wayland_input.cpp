@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/wayland/wayland_cover.h"
 #include "platform/wayland/wayland_shared_memory.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/window_core/window_core.h"

@@ -19,10 +19,10 @@
 
 #include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_messages.h"
-#include "platform/win32.h"
 #include "platform/wayland/message_box_painting.h"
 #include "platform/wayland/wayland_flush.h"
 #include "platform/wayland/wayland_shared_memory.h"
+#include "platform/win32.h"
 #include "platform/window_core/window_core.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"

@@ -126,8 +126,9 @@ void WaylandAddOutput(wl_registry* registry, uint32_t name, uint32_t version) {
 
 void WaylandRemoveOutput(uint32_t name) {
   auto& outputs = waylandLayer.outputs;
-  const auto found = std::find_if(outputs.begin(), outputs.end(),
-                                  [name](const auto& output) { return output->globalName == name; });
+  const auto found = std::find_if(outputs.begin(), outputs.end(), [name](const auto& output) {
+    return output->globalName == name;
+  });
   if (found == outputs.end()) return;
   WaylandDestroyCover(**found);
   ReleaseOutputProxies(**found);

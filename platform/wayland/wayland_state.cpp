@@ -45,6 +45,14 @@ WaylandOutput* WaylandCoinOutput() {
   return WaylandFindOutput(waylandLayer.coinOutputName);
 }
 
+WaylandOutput* WaylandOutputCoveredBy(wl_surface* surface) {
+  if (surface == nullptr) return nullptr;
+  for (const auto& output : waylandLayer.outputs) {
+    if (output->cover != nullptr && output->cover->shell.surface == surface) return output.get();
+  }
+  return nullptr;
+}
+
 std::vector<uint32_t> WaylandOutputNames() {
   std::vector<uint32_t> names;
   for (const auto& output : waylandLayer.outputs) names.push_back(output->globalName);

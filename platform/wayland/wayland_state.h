@@ -200,6 +200,8 @@ WaylandOutput* WaylandFindOutput(uint32_t globalName);
 WaylandOutput* WaylandFindOutputOf(wl_output* output);
 // The output the coin is drawn on, null while there is none.
 WaylandOutput* WaylandCoinOutput();
+// The output whose cover this surface is, or null.
+WaylandOutput* WaylandOutputCoveredBy(wl_surface* surface);
 
 // The global names of every output and the handles of every window, for a
 // walk that may dispatch events (and so change either): each is looked up

@@ -129,8 +129,8 @@ void WaylandSettleWindowSize(WaylandWindow& window, bool tellSystem) {
 
 wl_egl_window* WaylandNativeWindow(WaylandWindow& window) {
   if (window.nativeWindow == nullptr && window.shell.surface != nullptr) {
-    window.nativeWindow = wl_egl_window_create(window.shell.surface, std::max(1, window.bufferWidth),
-                                               std::max(1, window.bufferHeight));
+    window.nativeWindow = wl_egl_window_create(
+        window.shell.surface, std::max(1, window.bufferWidth), std::max(1, window.bufferHeight));
   }
   return window.nativeWindow;
 }

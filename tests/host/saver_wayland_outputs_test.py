@@ -39,7 +39,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from saver_wayland_test import (Saver, brightest, coin_shown, edge_energy,  # noqa: E402
+from saver_wayland_test import (Saver, SwayRun, brightest, edge_energy,  # noqa: E402
                                 uniform_blocks)
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
@@ -50,9 +50,10 @@ MODE = (800, 600)
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
-class Run:
-    """A sway (headless, or nested for outputs that can be unplugged), a
-    held keyboard and the tests' pointer on it, and the saver."""
+class Run(SwayRun):
+    """SwayRun's parts on a sway of the case's own (headless, or nested for
+    outputs that can be unplugged): a held keyboard, the tests' pointer, and
+    the saver."""
 
     def __init__(self, args, sway, saver_args=("/s",), env=None, saver=None):
         self.sway = sway
@@ -71,34 +72,6 @@ class Run:
         except BaseException:
             self.close()
             raise
-
-    def pictures(self):
-        return {name: self.sway.picture(name) for name in self.sway.output_names()}
-
-    def wait_for_coin_on(self, name, what=""):
-        """The pictures once the coin is on `name` and every other output
-        is black."""
-        seen = ["nothing"]
-
-        def look():
-            pictures = self.pictures()
-            if name not in pictures:
-                seen[0] = "no output %s (there are %s)" % (name, sorted(pictures))
-                return None
-            why = coin_shown(pictures[name])
-            if why is None:
-                others = [n for n in pictures if n != name and brightest(pictures[n]) > 4]
-                why = "%s not black" % others if others else None
-            seen[0] = why
-            return pictures if why is None else None
-        return self.saver.wait_for("the coin on %s, the other outputs black%s" % (name, what),
-                                   look, lambda: seen[0])
-
-    def close(self):
-        for part in (self.saver, self.pointer, self.keyboard):
-            if part is not None:
-                part.close()
-        self.sway.stop()
 
 
 def desktop_share(picture):
@@ -218,7 +191,7 @@ def case_plug_during_configure(args):
         wait_until("HEADLESS-3", lambda: "HEADLESS-3" in sway.output_names())
         # An output made later has sway's default mode until told.
         sway.swaymsg("output", "HEADLESS-3", "mode", "%dx%d@60Hz" % MODE)
-        no_desktop_visible(run.wait_for_coin_on("HEADLESS-1", " with HEADLESS-3 plugged in"))
+        no_desktop_visible(run.wait_for_coin_on("HEADLESS-1"))
         end_by_key(run)
         no_sanitizer_report(run.saver)
     finally:
@@ -274,7 +247,7 @@ def unplug_coin_output(run):
     run.saver.wait_for("the coin drawn on WL-2",
                        lambda: brightest(run.sway.picture("WL-2").crop((350, 250, 450, 350))) > 16)
     print("the coin drawn on WL-2 %.2f s after WL-1 went" % (time.monotonic() - start))
-    no_desktop_visible(run.wait_for_coin_on("WL-2", " after WL-1 went"))
+    no_desktop_visible(run.wait_for_coin_on("WL-2"))
     check(run.saver.running(), "the saver ended when WL-1 went")
 
 
