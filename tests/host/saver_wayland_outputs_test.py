@@ -73,6 +73,35 @@ class Run(SwayRun):
             self.close()
             raise
 
+    def wait_for_coin_on(self, name):
+        """The pictures once `name` shows a frame of the coin, in whatever
+        pose (the coin turns, and under load slowly), and every other
+        output is black."""
+        seen = ["nothing"]
+
+        def look():
+            pictures = self.pictures()
+            why = coin_drawn(pictures[name]) if name in pictures else "no output %s" % name
+            if why is None:
+                others = [n for n in pictures if n != name and brightest(pictures[n]) > 4]
+                why = "%s not black" % others if others else None
+            seen[0] = why
+            return pictures if why is None else None
+        return self.saver.wait_for("the coin on %s, the other outputs black" % name, look,
+                                   lambda: seen[0])
+
+
+def coin_drawn(picture):
+    """A frame of the saver's: black corners, the coin lit in the middle
+    fifth. None, or why not."""
+    w, h = picture.size
+    grey = picture.convert("L")
+    corners = [grey.getpixel((x, y)) for x, y in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3))]
+    middle = grey.crop((2 * w // 5, 2 * h // 5, 3 * w // 5, 3 * h // 5)).getextrema()[1]
+    if max(corners) > 4 or middle <= 16:
+        return "no frame of the coin: corners %s, middle at most %d" % (corners, middle)
+    return None
+
 
 def desktop_share(picture):
     w, h = picture.size
