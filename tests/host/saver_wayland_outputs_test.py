@@ -156,10 +156,10 @@ class WatchedSaver(Saver):
     that the test can act on a line within microseconds (the harness's
     polls take tens of milliseconds)."""
 
-    def __init__(self, exe, compositor, env, trigger, action):
+    def __init__(self, exe, args, env, trigger, action):
         self.lines = []
         self.lock = threading.Lock()
-        self.process = subprocess.Popen([exe, "/s"], cwd="/", env=env,
+        self.process = subprocess.Popen([exe] + list(args), cwd="/", env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                         text=True, start_new_session=True)
         self.thread = threading.Thread(target=self._read, args=(trigger, action), daemon=True)
@@ -185,58 +185,64 @@ class WatchedSaver(Saver):
 
 
 def case_plug_during_configure(args):
-    """The compositor is stopped as soon as it has configured the saver's
-    own surface (before the saver has made its first frame, let alone its
-    covers) and resumed once the saver has asked for the first cover, with
-    an output plugged in meanwhile: the new output's global reaches the
-    saver in the same read as the cover's configure."""
-    surfaces = r"-> zwlr_layer_shell_v1@\d+\.get_layer_surface"
+    """An output plugged in while the saver lays its first cover, so that
+    the new output's global reaches the saver before the cover's
+    configure: the compositor is stopped as soon as the saver has
+    acknowledged its own surface's configure, the saver as soon as it has
+    asked for the first cover; the compositor then runs alone, takes the
+    cover's requests and makes the new output, and the saver goes on with
+    both waiting for it in one read. The coin is on HEADLESS-2, so that the
+    first cover is HEADLESS-1's and a walk over the outputs has one more to
+    go when the list of them grows (from two to three, which moves a vector
+    of two to new storage)."""
+    surfaces = re.compile(r"-> zwlr_layer_shell_v1@\d+\.get_layer_surface\(new id "
+                          r"zwlr_layer_surface_v1@\d+, wl_surface@(\d+),")
     sway = Sway(outputs=2, mode="%dx%d" % MODE)
     held = []
 
     def hold(log_so_far):
         os.kill(sway.process.pid, signal.SIGSTOP)
-        held.append(len(re.findall(surfaces, log_so_far)))
+        held.append(len(surfaces.findall(log_so_far)))
+
+    def cover_committed():
+        log = run.saver.error_output()
+        found = surfaces.findall(log)
+        if len(found) < 2:
+            return False
+        after = log[log.rindex("get_layer_surface"):]
+        return re.search(r"-> wl_surface@%s\.commit\(\)" % found[1], after) is not None
     run = Run(args, sway, env={"WAYLAND_DEBUG": "client"}, saver=lambda env: WatchedSaver(
-        args.saver, sway, env, r"-> zwlr_layer_surface_v1@\d+\.ack_configure", hold))
+        args.saver, ("--output", "HEADLESS-2", "/s"), env,
+        r"-> zwlr_layer_surface_v1@\d+\.ack_configure", hold))
     try:
-        plug = None
+        saver_held = False
         try:
             run.saver.wait_for("the compositor stopped after the saver's configure",
                                lambda: held)
             print("the compositor held with %d layer surface(s) asked for" % held[0])
             check(held[0] == 1, "the compositor was held too late")
-            run.saver.wait_for("the first cover asked for",
-                               lambda: len(log_lines(run.saver, surfaces)) >= 2)
-            plug = subprocess.Popen(["swaymsg", "-s", sway.ipc, "create_output"],
-                                    env=sway.client_env(), stdout=subprocess.DEVNULL)
-            # swaymsg connects and sends at once; the compositor reads the
-            # command when it runs again, with the saver's requests.
-            wait_until("swaymsg's command sent", lambda: plug_sent(plug))
+            run.saver.wait_for("the first cover asked for and committed", cover_committed)
+            os.kill(run.saver.process.pid, signal.SIGSTOP)
+            saver_held = True
         finally:
             os.kill(sway.process.pid, signal.SIGCONT)
-        if plug is not None:
-            plug.wait(timeout=30)
-        wait_until("HEADLESS-3", lambda: "HEADLESS-3" in sway.output_names())
+        try:
+            sway.swaymsg("create_output")
+            wait_until("HEADLESS-3", lambda: "HEADLESS-3" in sway.output_names())
+        finally:
+            if saver_held:
+                os.kill(run.saver.process.pid, signal.SIGCONT)
         # An output made later has sway's default mode until told.
         sway.swaymsg("output", "HEADLESS-3", "mode", "%dx%d@60Hz" % MODE)
-        no_desktop_visible(run.wait_for_coin_on("HEADLESS-1"))
+        no_desktop_visible(run.wait_for_coin_on("HEADLESS-2"))
         end_by_key(run)
         no_sanitizer_report(run.saver)
+    except Failure:
+        # A report ends the saver: that is what to say, not the wait it cut.
+        no_sanitizer_report(run.saver)
+        raise
     finally:
         run.close()
-
-
-def plug_sent(process):
-    """Whether the process has a connected socket (swaymsg writes its
-    command right after connecting)."""
-    try:
-        for name in os.listdir("/proc/%d/fd" % process.pid):
-            if os.readlink("/proc/%d/fd/%s" % (process.pid, name)).startswith("socket:"):
-                return True
-    except OSError:
-        return process.poll() is not None
-    return False
 
 
 def case_mode_change(args):
