@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """The real saver on Wayland while its outputs change under it: plugged in,
 unplugged, given another mode or scale. Each case starts a compositor of its
-own (tests/support/wayland_compositor.py): headless sway, or a nested sway
+own (tests/support/wayland_compositor.py): headless sway, a nested sway
 whose outputs are windows of an outer headless sway, so that closing one
-unplugs the output for real.
+unplugs the output for real, or headless gnome-shell, whose virtual monitors
+are laid out through mutter's display configuration.
 
 Cases:
-  plug-during-configure  an output plugged in while the covers are laid (the
-                         compositor held still until the cover's request is
-                         sent): the run goes on, the new output is covered,
-                         a key ends it with 0 and nothing is reported (in the
-                         sanitizer tree: no memory error, no leak)
+  plug-during-configure  an output plugged in while the first cover is laid
+                         (its global reaches the saver before the cover's
+                         configure): the run goes on, the new output is
+                         covered, a key ends it with 0 and nothing is
+                         reported (in the sanitizer tree: no memory error,
+                         no leak)
   mode-change            a covered output's mode changes: no desktop on it
   scale-change           a covered output's scale goes 2 -> 1, then 1 -> 2:
                          no desktop on it after either
@@ -26,6 +28,13 @@ Cases:
                          commit of a buffer other than the last acknowledged
                          configure times the scale (the client's requests, as
                          WAYLAND_DEBUG logs them)
+  gnome-unplug           gnome-shell: a layout without the coin's monitor; the
+                         coin on the other one, nothing above it, no desktop;
+                         SIGTERM ends it with 0
+  gnome-mixed-scale      gnome-shell: a 2x monitor beside a 1x one, the coin
+                         on each in turn; every buffer the configured size
+                         times its scale, each surface ending at its monitor's
+                         pixels, the other monitor black
 """
 
 import argparse
@@ -37,6 +46,8 @@ import sys
 import threading
 import time
 
+from PIL import Image, ImageDraw
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from saver_wayland_test import (Saver, SwayRun, brightest, edge_energy,  # noqa: E402
@@ -44,7 +55,7 @@ from saver_wayland_test import (Saver, SwayRun, brightest, edge_energy,  # noqa:
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import (STOP_SECONDS, SWAY_DESKTOP, CompositorError,  # noqa: E402
-                                Pointer, Sway, count_colour)
+                                GnomeShell, Pointer, Sway, count_colour)
 
 MODE = (800, 600)
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
@@ -325,18 +336,22 @@ def case_unplug_all(args):
 
 
 class RequestLog:
-    """The layer surfaces' configures and the client's requests on their
-    surfaces, as WAYLAND_DEBUG logs them, replayed: every commit that
-    attaches a buffer is checked against the surface's last acknowledged
-    configure times its buffer scale."""
+    """The configures of the client's layer surfaces and xdg_surfaces and
+    its requests on their surfaces, as WAYLAND_DEBUG logs them, replayed:
+    every commit that attaches a buffer is checked against the surface's
+    last acknowledged configure times its buffer scale."""
 
     LINE = re.compile(r"^\[\s*[\d.]+\]\s+(->\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)$")
 
     def __init__(self, text):
         self.commits = []  # (surface, buffer size, scale, acknowledged size)
         self.violations = []
-        layer_of = {}      # layer surface id -> wl_surface id
-        configures = {}    # (layer id, serial) -> size
+        # surface -> the sizes of the configures it acknowledged, in order
+        self.acknowledged = {}
+        role_of = {}       # layer surface or xdg_surface id -> wl_surface id
+        xdg_of = {}        # xdg_toplevel id -> xdg_surface id
+        toplevel_size = {}  # xdg_surface id -> its toplevel's last size
+        configures = {}    # (role id, serial) -> size
         acknowledged = {}  # surface -> size
         scale = {}         # surface -> buffer scale
         attached = {}      # surface -> buffer id attached since its last commit
@@ -347,14 +362,26 @@ class RequestLog:
                 continue
             request, interface, number, message, arguments = found.groups()
             argv = [a.strip() for a in arguments.split(",")] if arguments else []
-            if request and message == "get_layer_surface":
-                layer_of[self._id(argv[0])] = self._id(argv[1])
+            if request and message == "create_surface":
+                # A new surface may take the number of one destroyed.
+                surface = self._id(argv[0])
+                for kept in (acknowledged, scale, attached):
+                    kept.pop(surface, None)
+            elif request and message in ("get_layer_surface", "get_xdg_surface"):
+                role_of[self._id(argv[0])] = self._id(argv[1])
+            elif request and message == "get_toplevel":
+                xdg_of[self._id(argv[0])] = number
             elif not request and interface == "zwlr_layer_surface_v1" and message == "configure":
                 configures[(number, argv[0])] = (int(argv[1]), int(argv[2]))
-            elif request and message == "ack_configure" and interface == "zwlr_layer_surface_v1":
-                surface = layer_of.get(number)
+            elif not request and interface == "xdg_toplevel" and message == "configure":
+                toplevel_size[xdg_of.get(number)] = (int(argv[0]), int(argv[1]))
+            elif not request and interface == "xdg_surface" and message == "configure":
+                configures[(number, argv[0])] = toplevel_size.get(number, (0, 0))
+            elif request and message == "ack_configure":
+                surface = role_of.get(number)
                 if surface is not None and (number, argv[0]) in configures:
                     acknowledged[surface] = configures[(number, argv[0])]
+                    self.acknowledged.setdefault(surface, []).append(acknowledged[surface])
             elif request and interface == "wl_surface" and message == "set_buffer_scale":
                 scale[number] = int(argv[0])
             elif request and message == "create_buffer" and interface == "wl_shm_pool":
@@ -378,6 +405,15 @@ class RequestLog:
     def _id(argument):
         found = re.search(r"@(\d+)", argument)
         return found.group(1) if found else None
+
+    def last_commits(self):
+        """Each surface's last commit of a buffer, (size, scale), and how many
+        it made, by surface."""
+        last = {}
+        for surface, size, factor, _ in self.commits:
+            count = last.get(surface, (None, 0))[1]
+            last[surface] = ((size, factor), count + 1)
+        return last
 
 
 def sharpness(run, name, count=8):
@@ -426,6 +462,132 @@ def case_scale_up(args):
         run.close()
 
 
+# gnome-shell's virtual monitors: Meta-0, the first announced (the coin's
+# unless --output says otherwise), and Meta-1, which can take scale 2 (mutter
+# offers a scale only where the logical size stays at least 800x480).
+GNOME_MONITORS = (("Meta-0", 1280, 1024), ("Meta-1", 1920, 1200))
+
+
+def lit_share(picture, spare_coin=False):
+    """The share of the picture's pixels that are not black: the desktop
+    showing through, where the saver should be black. With spare_coin, of
+    those outside the circle as wide as the picture is high about its
+    middle, which holds the coin in every pose (face-on it is two thirds of
+    the height, tilted towards the viewer at most about four fifths)."""
+    w, h = picture.size
+    lit = picture.convert("L").point(lambda v: 255 if v > 4 else 0)
+    counted = w * h
+    if spare_coin:
+        ImageDraw.Draw(lit).ellipse(((w - h) // 2, 0, (w + h) // 2 - 1, h - 1), fill=0)
+        spared = Image.new("L", (w, h), 0)
+        ImageDraw.Draw(spared).ellipse(((w - h) // 2, 0, (w + h) // 2 - 1, h - 1), fill=255)
+        counted -= spared.histogram()[255]
+    return lit.histogram()[255] / float(counted)
+
+
+def wait_for_gnome_coin(saver, shell, name):
+    """The pictures once the coin is drawn on monitor `name`, nothing but
+    black around it, and every other monitor black; and each monitor's
+    share of lit pixels (outside the coin) at the first look."""
+    first = {}
+    seen = ["nothing"]
+
+    def look():
+        pictures = shell.pictures()
+        if name not in pictures:
+            seen[0] = "no monitor %s among %s" % (name, sorted(pictures))
+            return None
+        shares = {n: lit_share(p, spare_coin=(n == name)) for n, p in pictures.items()}
+        for n, share in shares.items():
+            first.setdefault(n, share)
+        why = coin_drawn(pictures[name])
+        lit = ["%s %.1f %%" % (n, 100 * share) for n, share in sorted(shares.items()) if share]
+        if why is None and lit:
+            why = "lit where the saver should be black: %s" % ", ".join(lit)
+        seen[0] = why
+        return pictures if why is None else None
+    pictures = saver.wait_for("the coin on %s, black everywhere else" % name, look,
+                              lambda: seen[0])
+    return pictures, first
+
+
+def end_by_signal(saver):
+    saver.process.send_signal(signal.SIGTERM)
+    code = saver.exit_code()
+    check(code == 0, "exit code %d after SIGTERM; errors: %s"
+          % (code, saver.error_output()[-2000:]))
+
+
+def case_gnome_unplug(args):
+    """gnome-shell: a monitor configuration that leaves Meta-1 alone drops
+    Meta-0, the coin's. Mutter moves full-screen windows of a monitor that
+    goes onto one that stays: the saver's own surface and the cover both
+    land on Meta-1. The coin is drawn there, nothing above it, and no
+    desktop shows."""
+    shell = GnomeShell(monitors=["%dx%d" % (w, h) for _, w, h in GNOME_MONITORS])
+    saver = None
+    try:
+        saver = Saver(args.saver, shell)
+        wait_for_gnome_coin(saver, shell, "Meta-0")
+        start = time.monotonic()
+        shell.apply([("Meta-1", 0, 0, 1)])
+        _, first = wait_for_gnome_coin(saver, shell, "Meta-1")
+        print("Meta-0 dropped: at the first look %.1f %% of Meta-1 lit outside the coin; the "
+              "coin alone on Meta-1 %.2f s after the change" % (100 * first["Meta-1"],
+                                                                 time.monotonic() - start))
+        check(saver.running(), "the saver ended when Meta-0 went")
+        end_by_signal(saver)
+    finally:
+        if saver is not None:
+            saver.close()
+        shell.stop()
+
+
+def case_gnome_mixed_scale(args):
+    """gnome-shell: Meta-1 at scale 2 beside Meta-0 at scale 1, the coin on
+    each in turn. Mutter configures a full-screen window first as the
+    primary monitor's scale would have it, then again for its own monitor's
+    (the 1x monitor's cover at 640x512, then 1280x1024): the saver and the
+    cover follow each configure, their buffers always the configured size
+    times their buffer scale, and end at their monitors' physical pixels at
+    their scales; the coin's monitor shows the coin, the other is black."""
+    shell = GnomeShell(monitors=["%dx%d" % (w, h) for _, w, h in GNOME_MONITORS])
+    try:
+        shell.apply([("Meta-1", 0, 0, 2), ("Meta-0", 1920, 0, 1)])
+        scales = {m["name"]: int(m["scale"]) for m in shell.monitors()}
+        sizes = {name: (w, h) for name, w, h in GNOME_MONITORS}
+        for coin, cover in (("Meta-1", "Meta-0"), ("Meta-0", "Meta-1")):
+            saver = Saver(args.saver, shell, ("--output", coin, "/s"),
+                          env=shell.client_env(WAYLAND_DEBUG="client"))
+            try:
+                _, first = wait_for_gnome_coin(saver, shell, coin)
+                log = RequestLog(saver.error_output())
+                last = log.last_commits()
+                # The saver commits a frame at a time, the cover once a
+                # configure.
+                order = sorted(last, key=lambda surface: last[surface][1], reverse=True)
+                print("coin on %s: at the first look %s lit; configures acknowledged: %s; "
+                      "last buffers (size, scale): %s" % (
+                          coin, ", ".join("%s %.1f %%" % (n, 100 * v)
+                                          for n, v in sorted(first.items())),
+                          "; ".join("wl_surface@%s %s" % (n, log.acknowledged.get(n))
+                                    for n in order),
+                          ", ".join("wl_surface@%s %s" % (n, last[n][0]) for n in order)))
+                check(not log.violations, "; ".join(log.violations[:5]))
+                check(len(order) == 2, "buffers on %d surfaces, not the saver's and one cover"
+                      % len(order))
+                for surface, monitor in zip(order, (coin, cover)):
+                    wanted = (sizes[monitor], scales[monitor])
+                    check(last[surface][0] == wanted, "wl_surface@%s on %s ends with a %s "
+                          "buffer at scale %d, not %s at %d" % (
+                              (surface, monitor) + last[surface][0] + wanted))
+                end_by_signal(saver)
+            finally:
+                saver.close()
+    finally:
+        shell.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -440,6 +602,8 @@ def main():
         "unplug-background": lambda: case_unplug_background(args),
         "unplug-all": lambda: case_unplug_all(args),
         "scale-up": lambda: case_scale_up(args),
+        "gnome-unplug": lambda: case_gnome_unplug(args),
+        "gnome-mixed-scale": lambda: case_gnome_mixed_scale(args),
     }
     return run_case(cases[args.case], (CompositorError, TimedOut))
 

@@ -8,7 +8,9 @@ nobody, in a runtime folder owned by nobody with mode 0700, which root's
 clients still reach. Run as anyone else, it runs as that user. Headless
 weston runs as the caller, with the pixman renderer, and lets its
 screenshooter serve every client (--debug), since it has no
-zwlr_screencopy_manager_v1 for grim.
+zwlr_screencopy_manager_v1 for grim. Headless gnome-shell runs like sway,
+with virtual monitors and D-Bus buses of its own, pictured through its
+screenshot interface and laid out through mutter's display configuration.
 """
 
 import ctypes
@@ -23,7 +25,7 @@ import threading
 
 from PIL import Image, ImageChops
 
-from wait_until import TimedOut, wait_until
+from wait_until import WAIT_SECONDS, TimedOut, wait_until
 
 # The grey of sway's empty desktop.
 SWAY_DESKTOP = (63, 63, 63)
@@ -55,6 +57,20 @@ def _running_as_root():
     return os.geteuid() == 0
 
 
+def _as_nobody_when_root(command, paths=()):
+    """The command as it runs for a compositor that refuses root: as root,
+    run as nobody (its `paths` given to nobody first); as anyone else,
+    unchanged."""
+    if not _running_as_root():
+        return command
+    for path in paths:
+        shutil.chown(path, "nobody", "nogroup")
+    # The change of user clears the parent-death signal: setpriv sets it
+    # again after.
+    return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+            "--pdeathsig", "TERM"] + command
+
+
 def _sockets(folder):
     try:
         names = os.listdir(folder)
@@ -80,14 +96,14 @@ class Compositor:
                                         stderr=subprocess.STDOUT, cwd="/",
                                         start_new_session=True, preexec_fn=_end_with_parent)
 
-    def _wait(self, what, check):
+    def _wait(self, what, check, seconds=WAIT_SECONDS):
         def look():
             if self.process.poll() is not None:
                 raise CompositorError("the compositor ended (code %s) while waiting for %s: %s"
                                       % (self.process.returncode, what, self.log_text()))
             return check()
         try:
-            return wait_until(what, look)
+            return wait_until(what, look, seconds=seconds)
         except TimedOut as timed_out:
             raise CompositorError("%s; compositor log: %s" % (timed_out, self.log_text()))
 
@@ -175,16 +191,8 @@ class Sway(Compositor):
             env["WLR_BACKENDS"] = "wayland"
             env["WLR_WL_OUTPUTS"] = str(outputs)
             env["WAYLAND_DISPLAY"] = os.path.join(parent.runtime, parent.socket)
-        command = ["sway", "-c", config]
-        if _running_as_root():
-            os.chmod(config, 0o644)
-            shutil.chown(config, "nobody", "nogroup")
-            shutil.chown(self.runtime, "nobody", "nogroup")
-            # The change of user clears the parent-death signal: setpriv sets
-            # it again after.
-            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                       "--pdeathsig", "TERM"] + command
-        self._start(command, env)
+        os.chmod(config, 0o644)
+        self._start(_as_nobody_when_root(["sway", "-c", config], (config, self.runtime)), env)
         try:
             self.socket = self._wait("sway's socket", lambda: (_sockets(self.runtime) or [None])[0])
             self.ipc = self._wait("sway's IPC socket", self._ipc_socket)
@@ -385,6 +393,223 @@ class Weston(Compositor):
                 return image.convert("RGB")
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+
+
+# A D-Bus daemon's configuration for a bus of one test: anyone may connect
+# (root's clients to a bus of nobody's), send, receive and own any name, as
+# on Debian's session bus; no service is started on demand.
+_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class GnomeShell(Compositor):
+    """Headless gnome-shell 43 (mutter) with a virtual monitor of each mode
+    in `monitors` (WIDTHxHEIGHT), named Meta-0, Meta-1, ... in that order.
+
+    It runs as sway does (as nobody under root), with a session bus and a
+    stand-in for the system bus of its own, each a private dbus-daemon, and
+    in a session mode of the tests' ("lumora-test": the user's session
+    without the overview, which the shell otherwise opens as it starts and
+    which shows every window as a thumbnail). Its settings are a key file of
+    its own, with the idle blanking off. Pictures come from its
+    org.gnome.Shell.Screenshot interface, which serves only the names of
+    GNOME's own tools: the harness owns one of those names on the private
+    bus. Monitors are laid out through org.gnome.Mutter.DisplayConfig.
+    Mutter's layout here is physical: the stage is in physical pixels, so
+    a monitor's picture has its mode's size at any scale."""
+
+    MODE = "lumora-test"
+    SCREENSHOT_CALLER = "org.gnome.Screenshot"
+    # The shell and its JavaScript start in seconds on an idle machine, in
+    # tens of them on a loaded one.
+    START_SECONDS = 120.0
+    CALL_MS = 60000
+
+    def __init__(self, monitors=("1280x1024", "1280x1024")):
+        super().__init__("lumora-gnome-")
+        self.buses = []
+        self.bus = None
+        self.shots = 0
+        try:
+            self._start_shell(monitors)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start_shell(self, monitors):
+        home = os.path.join(self.runtime, "home")
+        settings = os.path.join(home, ".config", "glib-2.0", "settings")
+        modes = os.path.join(self.runtime, "data", "gnome-shell", "modes")
+        self.shot_folder = os.path.join(self.runtime, "shots")
+        for folder in (settings, modes, self.shot_folder):
+            os.makedirs(folder)
+        with open(os.path.join(modes, self.MODE + ".json"), "w") as f:
+            json.dump({"parentMode": "user", "hasOverview": False}, f)
+        with open(os.path.join(settings, "keyfile"), "w") as f:
+            f.write("[org/gnome/desktop/session]\nidle-delay=uint32 0\n")
+        owned = [self.runtime]
+        for top in (home, os.path.join(self.runtime, "data"), self.shot_folder):
+            for folder, names, files in os.walk(top):
+                owned.append(folder)
+                owned.extend(os.path.join(folder, n) for n in names + files)
+        addresses = {}
+        for bus in ("session", "system"):
+            socket = os.path.join(self.runtime, bus + "-bus")
+            config = socket + ".conf"
+            with open(config, "w") as f:
+                f.write(_BUS_CONFIG % socket)
+            os.chmod(config, 0o644)
+            daemon = subprocess.Popen(
+                _as_nobody_when_root(["dbus-daemon", "--config-file=" + config, "--nofork"],
+                                     owned + [config]),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd="/",
+                start_new_session=True, preexec_fn=_end_with_parent)
+            self.buses.append(daemon)
+            wait_until("the %s bus" % bus, lambda: daemon.poll() is not None
+                       or os.path.exists(socket))
+            if daemon.poll() is not None:
+                raise CompositorError("dbus-daemon ended (code %s)" % daemon.returncode)
+            addresses[bus] = "unix:path=" + socket
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_DATA_DIRS": os.path.join(self.runtime, "data") + ":/usr/local/share:/usr/share",
+            "DBUS_SESSION_BUS_ADDRESS": addresses["session"],
+            "DBUS_SYSTEM_BUS_ADDRESS": addresses["system"],
+            "GSETTINGS_BACKEND": "keyfile",
+            "NO_AT_BRIDGE": "1",
+        }
+        command = ["gnome-shell", "--headless", "--wayland", "--no-x11", "--mode=" + self.MODE]
+        for mode in monitors:
+            command += ["--virtual-monitor", mode]
+        self._start(_as_nobody_when_root(command), env)
+        self.socket = self._wait("gnome-shell's socket",
+                                 lambda: (_sockets(self.runtime) or [None])[0], self.START_SECONDS)
+        from gi.repository import Gio, GLib
+        self._glib = GLib
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            addresses["session"], Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        # Owned at once (DO_NOT_QUEUE), or the picture-taking fails.
+        owner = self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "RequestName", GLib.Variant("(su)", (self.SCREENSHOT_CALLER, 4)))
+        if owner != (1,):
+            raise CompositorError("the harness could not own %s: %s"
+                                  % (self.SCREENSHOT_CALLER, owner))
+        self._wait("gnome-shell's %d monitors and its screenshot interface" % len(monitors),
+                   lambda: len(self._answering_monitors()) == len(monitors)
+                   and self._answering_picture(), self.START_SECONDS)
+
+    def _call(self, name, path, interface, method, arguments=None):
+        return self.bus.call_sync(name, path, interface, method, arguments, None, 0,
+                                  self.CALL_MS, None).unpack()
+
+    def _display_config(self, method, arguments=None):
+        return self._call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                          "org.gnome.Mutter.DisplayConfig", method, arguments)
+
+    def _answering_monitors(self):
+        try:
+            return self.monitors()
+        except self._glib.Error:
+            return []
+
+    def _answering_picture(self):
+        try:
+            return self._stage_picture() is not None
+        except self._glib.Error:
+            return False
+
+    def _state(self):
+        """GetCurrentState: its serial, each monitor's current mode (id,
+        width, height, the scales it can take) by connector, and the active
+        monitors in the order of the logical monitors."""
+        serial, monitors, logical, _ = self._display_config("GetCurrentState")
+        modes = {}
+        for (connector, _, _, _), monitor_modes, _ in monitors:
+            for mode_id, width, height, _, _, scales, facts in monitor_modes:
+                if facts.get("is-current"):
+                    modes[connector] = (mode_id, width, height, scales)
+        active = []
+        for x, y, scale, _, primary, members, _ in logical:
+            for connector, _, _, _ in members:
+                mode_id, width, height, scales = modes[connector]
+                active.append({"name": connector, "mode": mode_id, "x": x, "y": y,
+                               "width": width, "height": height, "scale": scale,
+                               "primary": primary, "scales": scales})
+        return serial, modes, active
+
+    def monitors(self):
+        """The active monitors: name (the connector, as wl_output and
+        xdg-output name it), current mode, position and size in physical
+        pixels, scale, whether primary, the scales the mode can take."""
+        return self._state()[2]
+
+    def output_names(self):
+        return [m["name"] for m in self.monitors()]
+
+    def apply(self, layout):
+        """Lays the monitors out for this run of the shell (a temporary
+        configuration) as `layout` says: (name, x, y, scale) each, in
+        physical pixels, the first one primary, the others off. Waits until
+        the shell reports that layout."""
+        serial, modes, _ = self._state()
+        logical = [(x, y, float(scale), 0, i == 0, [(name, modes[name][0], {})])
+                   for i, (name, x, y, scale) in enumerate(layout)]
+        self._display_config("ApplyMonitorsConfig", self._glib.Variant(
+            "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
+        wanted = [(name, x, y, float(scale)) for name, x, y, scale in layout]
+        self._wait("the monitors laid out as %s" % wanted, lambda: sorted(
+            (m["name"], m["x"], m["y"], m["scale"]) for m in self.monitors()) == sorted(wanted))
+
+    def _stage_picture(self):
+        # Written by the shell, so into a folder of its user's.
+        self.shots += 1
+        path = os.path.join(self.shot_folder, "%d.png" % self.shots)
+        done, written = self._call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                   "org.gnome.Shell.Screenshot", "Screenshot",
+                                   self._glib.Variant("(bbs)", (False, False, path)))
+        if not done:
+            return None
+        try:
+            with Image.open(written) as image:
+                return image.convert("RGB")
+        finally:
+            os.remove(written)
+
+    def pictures(self):
+        """Every active monitor's picture, as RGB, by name: one picture of
+        the stage, cut at each monitor's place."""
+        monitors = self.monitors()
+        stage = self._stage_picture()
+        if stage is None:
+            raise CompositorError("gnome-shell took no picture")
+        return {m["name"]: stage.crop((m["x"], m["y"], m["x"] + m["width"],
+                                       m["y"] + m["height"])) for m in monitors}
+
+    def picture(self, name):
+        return self.pictures()[name]
+
+    def stop(self):
+        self.bus = None
+        super().stop()
+        for daemon in getattr(self, "buses", []):
+            if daemon.poll() is None:
+                daemon.terminate()
+                daemon.wait()
 
 
 class _LineReader:

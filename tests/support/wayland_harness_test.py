@@ -11,10 +11,16 @@ Cases:
                  relative motion and its clicks, and wtype's keys
   sway-egl       es2gears_wayland draws through Mesa's EGL on sway
   weston-egl     weston-simple-egl, full screen, covers weston's panel
+  gnome-monitors gnome-shell's two virtual monitors pictured at their modes'
+                 sizes; weston-simple-egl, full screen, fills one of them
+                 (no overview in the way, no desktop around it); a layout of
+                 one monitor at scale 2 leaves clients one wl_output, of
+                 scale 2
 """
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 
@@ -23,8 +29,8 @@ from PIL import Image, ImageChops
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
-from wayland_compositor import (SWAY_DESKTOP, Pointer, Sway, TestWindow, Weston,  # noqa: E402
-                                count_colour, globals_of)
+from wayland_compositor import (SWAY_DESKTOP, GnomeShell, Pointer, Sway,  # noqa: E402
+                                TestWindow, Weston, count_colour, globals_of)
 
 WINDOW = (0x20, 0x60, 0xc0)
 
@@ -145,6 +151,44 @@ def case_weston_egl(args):
             egl.wait()
 
 
+def case_gnome_monitors(args):
+    with GnomeShell(monitors=("1280x1024", "1920x1200")) as shell:
+        sizes = {"Meta-0": (1280, 1024), "Meta-1": (1920, 1200)}
+        check(sorted(shell.output_names()) == sorted(sizes), "monitors %s" % shell.output_names())
+        pictures = shell.pictures()
+        for name, size in sizes.items():
+            check(pictures[name].size == size, "%s pictured at %s" % (name, pictures[name].size))
+        outputs = [n for n, _ in globals_of(args.pointer, shell) if n == "wl_output"]
+        check(len(outputs) == 2, "%d wl_output globals for two monitors" % len(outputs))
+        # The shell's desktop around windows: its background and its panel.
+        desktop = pictures["Meta-0"].getpixel((640, 512))
+        egl = subprocess.Popen(["weston-simple-egl", "-f", "-o"], env=shell.client_env(),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            seen = ["nothing"]
+
+            def filled():
+                if egl.poll() is not None:
+                    raise Failure("weston-simple-egl ended: %s" % egl.stderr.read())
+                pictures = shell.pictures()
+                seen[0] = "desktop pixels: %s" % {n: count_colour(p, desktop, 2)
+                                                  for n, p in pictures.items()}
+                return [n for n, p in pictures.items()
+                        if count_colour(p, desktop, 2) == 0 and p.getbbox() is not None]
+            wait_until("weston-simple-egl filling a monitor", filled, lambda: seen[0])
+        finally:
+            egl.terminate()
+            egl.wait()
+        shell.apply([("Meta-1", 0, 0, 2)])
+
+        def scales():
+            out = subprocess.run(["wayland-info", "-i", "wl_output"], capture_output=True,
+                                 text=True, env=shell.client_env()).stdout
+            return re.findall(r"scale: (\d+)", out)
+        wait_until("one wl_output of scale 2", lambda: scales() == ["2"],
+                   lambda: "scales %s" % scales())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -156,6 +200,7 @@ def main():
         "sway-input": case_sway_input,
         "sway-egl": case_sway_egl,
         "weston-egl": case_weston_egl,
+        "gnome-monitors": case_gnome_monitors,
     }
     return run_case(lambda: cases[args.case](args), (TimedOut,))
 
