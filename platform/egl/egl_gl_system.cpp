@@ -69,21 +69,43 @@ bool SetPixelFormat(WindowRecord& window, int format) {
   const EglConfigFacts facts = FactsOf(config);
   WaylandWindow* wayland = WaylandFindWindow(window.hwnd);
   if (!facts.window || !facts.openGl || wayland == nullptr) return false;
+  wl_egl_window* native = WaylandNativeWindow(*wayland);
+  if (native == nullptr) return false;
   EglWindowSurface drawable;
-  drawable.width = std::max(1, WaylandBufferWidth(*wayland));
-  drawable.height = std::max(1, WaylandBufferHeight(*wayland));
-  drawable.nativeWindow =
-      wl_egl_window_create(wayland->shell.surface, drawable.width, drawable.height);
-  if (drawable.nativeWindow == nullptr) return false;
-  drawable.surface =
-      eglCreateWindowSurface(eglLayer.display, config,
-                             reinterpret_cast<EGLNativeWindowType>(drawable.nativeWindow), nullptr);
-  if (drawable.surface == EGL_NO_SURFACE) {
-    wl_egl_window_destroy(drawable.nativeWindow);
-    return false;
-  }
+  drawable.surface = eglCreateWindowSurface(eglLayer.display, config,
+                                            reinterpret_cast<EGLNativeWindowType>(native), nullptr);
+  if (drawable.surface == EGL_NO_SURFACE) return false;
   drawable.config = config;
   eglLayer.windows[reinterpret_cast<uintptr_t>(window.hwnd)] = drawable;
+  return true;
+}
+
+// The window moved to another output on a new surface: the drawable is made
+// again on its new native window with the same configuration, and the
+// context current on the old one is made current on the new one, so the
+// system's context, its textures and its state go on untouched.
+bool RemakeDrawable(HWND hwnd) {
+  const auto found = eglLayer.windows.find(reinterpret_cast<uintptr_t>(hwnd));
+  if (found == eglLayer.windows.end()) return false;
+  EglWindowSurface& drawable = found->second;
+  const EGLContext context = eglGetCurrentContext();
+  const bool wasCurrent =
+      context != EGL_NO_CONTEXT && eglGetCurrentSurface(EGL_DRAW) == drawable.surface;
+  if (wasCurrent) eglMakeCurrent(eglLayer.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroySurface(eglLayer.display, drawable.surface);
+  drawable.surface = EGL_NO_SURFACE;
+  drawable.intervalSet = false;
+  WaylandWindow* wayland = WaylandFindWindow(hwnd);
+  wl_egl_window* native = wayland != nullptr ? wayland->nativeWindow : nullptr;
+  if (native != nullptr) {
+    drawable.surface = eglCreateWindowSurface(
+        eglLayer.display, drawable.config, reinterpret_cast<EGLNativeWindowType>(native), nullptr);
+  }
+  if (drawable.surface == EGL_NO_SURFACE) {
+    eglLayer.windows.erase(found);
+    return false;
+  }
+  if (wasCurrent) eglMakeCurrent(eglLayer.display, drawable.surface, drawable.surface, context);
   return true;
 }
 
@@ -148,17 +170,10 @@ bool SwapBuffers(WindowRecord& window) {
   if (wayland == nullptr || found == eglLayer.windows.end()) return false;
   drawable = &found->second;
   WaylandRequestFrame(*wayland);
-  const bool swapped = eglSwapBuffers(eglLayer.display, drawable->surface) == EGL_TRUE;
-  // A new size from the compositor is the next buffer's; the system has its
-  // WM_SIZE already and draws the next frame at it.
-  const int width = std::max(1, WaylandBufferWidth(*wayland));
-  const int height = std::max(1, WaylandBufferHeight(*wayland));
-  if (width != drawable->width || height != drawable->height) {
-    wl_egl_window_resize(drawable->nativeWindow, width, height, 0, 0);
-    drawable->width = width;
-    drawable->height = height;
-  }
-  return swapped;
+  // The native window already has the size of the configure the surface
+  // acknowledged last (WaylandSettleWindowSize, before this frame was
+  // drawn), so this commit's buffer is that size.
+  return eglSwapBuffers(eglLayer.display, drawable->surface) == EGL_TRUE;
 }
 
 void ReleaseWindow(WindowRecord& window) {
@@ -169,7 +184,6 @@ void ReleaseWindow(WindowRecord& window) {
     eglMakeCurrent(eglLayer.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
   eglDestroySurface(eglLayer.display, drawable.surface);
-  wl_egl_window_destroy(drawable.nativeWindow);
   eglLayer.windows.erase(found);
 }
 
@@ -183,13 +197,22 @@ const void* CurrentContext() {
 }
 
 const GlSystem kEglGlSystem = {
-    "EGL",         ChoosePixelFormat, SetPixelFormat, DescribePixelFormat,
-    CreateContext, MakeCurrent,       DeleteContext,  SwapBuffers,
-    ReleaseWindow, ProcAddress,       CurrentContext,
+    .name = "EGL",
+    .choosePixelFormat = ChoosePixelFormat,
+    .setPixelFormat = SetPixelFormat,
+    .describePixelFormat = DescribePixelFormat,
+    .createContext = CreateContext,
+    .makeCurrent = MakeCurrent,
+    .deleteContext = DeleteContext,
+    .swapBuffers = SwapBuffers,
+    .releaseWindow = ReleaseWindow,
+    .procAddress = ProcAddress,
+    .currentContext = CurrentContext,
 };
 
 }  // namespace
 
 const GlSystem* EglGlSystem() {
+  WaylandUseDrawableRemaker(RemakeDrawable);
   return &kEglGlSystem;
 }

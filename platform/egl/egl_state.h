@@ -5,7 +5,6 @@
 // and the EGL window surface of each window that has a pixel format.
 
 #include <EGL/egl.h>
-#include <wayland-egl.h>
 
 #include <cstdint>
 #include <map>
@@ -13,13 +12,11 @@
 
 #include "platform/posix_win32_types.h"
 
+// On the native window of the window's Wayland surface, which the Wayland
+// window owns and sizes (platform/wayland/wayland_window.h).
 struct EglWindowSurface {
-  wl_egl_window* nativeWindow = nullptr;
   EGLSurface surface = EGL_NO_SURFACE;
   EGLConfig config = nullptr;
-  // The buffer size the native window was last given.
-  int width = 0;
-  int height = 0;
   // The swap interval is set at the first swap, with the context current.
   bool intervalSet = false;
 };

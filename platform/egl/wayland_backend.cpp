@@ -64,8 +64,8 @@ bool UseWaylandBackend(const WaylandRunOptions& options, std::string* reason) {
     WaylandDisconnect();
     return false;
   }
-  layer.coinOutput = outputs[static_cast<size_t>(chosen)];
-  ChooseRasterizerThreads(*layer.coinOutput);
+  layer.coinOutputName = outputs[static_cast<size_t>(chosen)]->globalName;
+  ChooseRasterizerThreads(*outputs[static_cast<size_t>(chosen)]);
   if (!EglOpen(layer.display, reason)) {
     WaylandDisconnect();
     return false;

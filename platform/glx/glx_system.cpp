@@ -5,17 +5,17 @@
 namespace {
 
 const GlSystem kGlxSystem = {
-    "GLX",
-    GlxChoosePixelFormat,
-    GlxSetPixelFormat,
-    GlxDescribePixelFormat,
-    GlxCreateContext,
-    GlxMakeCurrent,
-    GlxDeleteContext,
-    GlxSwapBuffers,
-    GlxReleaseWindow,
-    GlxProcAddress,
-    GlxCurrentContext,
+    .name = "GLX",
+    .choosePixelFormat = GlxChoosePixelFormat,
+    .setPixelFormat = GlxSetPixelFormat,
+    .describePixelFormat = GlxDescribePixelFormat,
+    .createContext = GlxCreateContext,
+    .makeCurrent = GlxMakeCurrent,
+    .deleteContext = GlxDeleteContext,
+    .swapBuffers = GlxSwapBuffers,
+    .releaseWindow = GlxReleaseWindow,
+    .procAddress = GlxProcAddress,
+    .currentContext = GlxCurrentContext,
 };
 
 }  // namespace

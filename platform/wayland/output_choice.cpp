@@ -3,6 +3,7 @@
 #include "platform/wayland/output_choice.h"
 
 #include <cmath>
+#include <cstdint>
 
 int ChooseOutput(const std::vector<OutputFacts>& outputs, const std::string& name) {
   if (name.empty()) return outputs.empty() ? -1 : 0;
@@ -55,4 +56,19 @@ int ClientCoordinate(double surfaceLocal, int fromOrigin, int toOrigin, int toSc
 
 double RefreshHertz(const OutputFacts& output) {
   return output.refreshMilliHertz > 0 ? output.refreshMilliHertz / 1000.0 : 0;
+}
+
+SurfaceScale IntegerScale(int factor) {
+  return SurfaceScale{UsableScale(factor) * SurfaceScale::kUnit};
+}
+
+int BufferSideAt(int logicalSide, SurfaceScale scale) {
+  if (logicalSide <= 0 || scale.per120 <= 0) return 0;
+  const int64_t scaled = static_cast<int64_t>(logicalSide) * scale.per120;
+  return static_cast<int>((scaled + SurfaceScale::kUnit / 2) / SurfaceScale::kUnit);
+}
+
+int IntegerBufferScale(SurfaceScale scale) {
+  if (scale.per120 < SurfaceScale::kUnit || scale.per120 % SurfaceScale::kUnit != 0) return 1;
+  return scale.per120 / SurfaceScale::kUnit;
 }

@@ -76,3 +76,30 @@ int ClientCoordinate(double surfaceLocal, int fromOrigin, int toOrigin, int toSc
 
 // The output's refresh rate in Hz, 0 when unknown.
 double RefreshHertz(const OutputFacts& output);
+
+// The scale a surface is drawn at, in 120ths of its logical size: the
+// compositor's integer buffer scale n is n * 120. Fractional scales are
+// given in the same unit, so that a surface's buffer size always comes from
+// one function of its logical size and its scale.
+struct SurfaceScale {
+  static constexpr int kUnit = 120;
+  int per120 = kUnit;
+};
+
+inline bool operator==(SurfaceScale a, SurfaceScale b) {
+  return a.per120 == b.per120;
+}
+inline bool operator!=(SurfaceScale a, SurfaceScale b) {
+  return !(a == b);
+}
+
+// An output's integer scale (wl_output.scale) as a surface scale.
+SurfaceScale IntegerScale(int factor);
+
+// A buffer side in physical pixels for a logical side at a surface scale,
+// rounded half away from zero (never below 0).
+int BufferSideAt(int logicalSide, SurfaceScale scale);
+
+// What wl_surface.set_buffer_scale takes for the scale: the whole factor
+// (1 for a scale below one or a fraction, which a viewport would carry).
+int IntegerBufferScale(SurfaceScale scale);

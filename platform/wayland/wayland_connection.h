@@ -25,14 +25,3 @@ void WaylandDisconnect();
 
 // One line per global the compositor offers, "interface v<version>".
 std::string WaylandOfferedGlobals();
-
-// Reads and dispatches what the compositor has sent, first waiting up to
-// timeoutMilliseconds (0: not at all; negative: no limit) for it, or, when
-// wakeOnEndSignal, for an end signal (EndSignalDescriptor); then checks the
-// connection (WaylandCheckConnection).
-void WaylandDispatch(int timeoutMilliseconds, bool wakeOnEndSignal);
-
-// Ends the run with one line and exit code 1 when the connection has
-// failed (the compositor went, or it ended the connection for a protocol
-// error); a run cannot go on without it.
-void WaylandCheckConnection();

@@ -5,78 +5,105 @@
 
 #include "platform/wayland/wayland_cover.h"
 
+#include "platform/wayland/wayland_dispatch.h"
 #include "platform/wayland/wayland_shell_surface.h"
 #include "platform/wayland/wayland_solid_buffer.h"
 #include "platform/wayland/wayland_state.h"
 
 namespace {
 
-bool IsCovered(const WaylandOutput* output) {
-  for (const auto& cover : waylandLayer.covers) {
-    if (cover->shell.output == output) return true;
-  }
-  return false;
+void DestroyBuffer(WaylandCover& cover) {
+  if (cover.buffer != nullptr) wl_buffer_destroy(cover.buffer);
+  cover.buffer = nullptr;
+  cover.bufferWidth = 0;
+  cover.bufferHeight = 0;
 }
 
-void Cover(WaylandOutput& output, bool layered) {
-  WaylandState& layer = waylandLayer;
-  auto cover = std::make_unique<WaylandCover>();
-  WaylandShellSurface& shell = cover->shell;
-  shell.surface = wl_compositor_create_surface(layer.compositor);
-  if (shell.surface == nullptr) return;
-  if (layer.background) WaylandRefuseInput(shell.surface);
-  ShellRequest request;
-  request.role = !layered           ? ShellRole::kFullScreen
-                 : layer.background ? ShellRole::kBackgroundLayer
-                                    : ShellRole::kOverlayLayer;
-  request.output = &output;
-  request.title = "Lumora";
-  request.appId = "lumora";
-  if (!WaylandGiveRole(shell, request)) {
-    WaylandDestroyShellSurface(shell);
+// Draws the cover at its configured size times the scale of the output it
+// shows on, where either differs from the buffer it has.
+void Draw(WaylandCover& cover, const WaylandOutput& output) {
+  WaylandShellSurface& shell = cover.shell;
+  const SurfaceScale scale = WaylandScaleOfShell(shell);
+  const int width =
+      SurfaceSideFrom(shell.configuredWidth, output.facts.modeWidth, IntegerBufferScale(scale));
+  const int height =
+      SurfaceSideFrom(shell.configuredHeight, output.facts.modeHeight, IntegerBufferScale(scale));
+  const int bufferWidth = BufferSideAt(width, scale);
+  const int bufferHeight = BufferSideAt(height, scale);
+  if (cover.buffer != nullptr && bufferWidth == cover.bufferWidth &&
+      bufferHeight == cover.bufferHeight && scale == cover.scale) {
     return;
   }
-  const int width =
-      SurfaceSideFrom(shell.configuredWidth, output.facts.modeWidth, output.facts.scale);
-  const int height =
-      SurfaceSideFrom(shell.configuredHeight, output.facts.modeHeight, output.facts.scale);
+  wl_buffer* buffer = WaylandSolidBuffer(bufferWidth, bufferHeight, 0);
+  if (buffer == nullptr) return;
   // At the output's scale, so that the compositor draws it pixel for pixel.
-  const int scale = output.facts.scale;
-  if (scale > 1) wl_surface_set_buffer_scale(shell.surface, scale);
-  cover->buffer = WaylandSolidBuffer(BufferSide(width, scale), BufferSide(height, scale), 0);
-  if (cover->buffer != nullptr) {
-    wl_surface_attach(shell.surface, cover->buffer, 0, 0);
-    wl_surface_damage(shell.surface, 0, 0, width, height);
-    wl_surface_commit(shell.surface);
-    cover->attached = true;
-  }
-  layer.covers.push_back(std::move(cover));
+  WaylandSetBufferScale(shell.surface, scale);
+  wl_surface_attach(shell.surface, buffer, 0, 0);
+  WaylandDamageAll(shell.surface, width, height);
+  wl_surface_commit(shell.surface);
+  // The compositor keeps what it has read of the old buffer until the new
+  // one is shown; a buffer of a memory file may go once the commit is sent.
+  DestroyBuffer(cover);
+  cover.buffer = buffer;
+  cover.bufferWidth = bufferWidth;
+  cover.bufferHeight = bufferHeight;
+  cover.scale = scale;
 }
 
 }  // namespace
 
-void WaylandCoverOtherOutputs(const WaylandWindow& saver) {
+void WaylandCoverOutput(WaylandOutput& output) {
   WaylandState& layer = waylandLayer;
-  const bool layered = layer.layerShell != nullptr;
-  for (auto& output : layer.outputs) {
-    CoverQuestion question;
-    question.described = output->done;
-    question.showsCoin = output.get() == saver.shell.output;
-    question.coveredAlready = IsCovered(output.get());
-    if (WantsCover(question)) Cover(*output, layered);
+  if (output.cover != nullptr || output.coverRefused || !output.done) return;
+  auto cover = std::make_unique<WaylandCover>();
+  WaylandShellSurface& shell = cover->shell;
+  if (!WaylandMakeSurface(shell)) return;
+  if (layer.background) WaylandRefuseInput(shell.surface);
+  ShellRequest request;
+  request.role = layer.layerShell == nullptr ? ShellRole::kFullScreen
+                 : layer.background          ? ShellRole::kBackgroundLayer
+                                             : ShellRole::kOverlayLayer;
+  request.outputName = output.globalName;
+  request.title = "Lumora";
+  request.appId = "lumora";
+  if (!WaylandAssignRole(shell, request)) {
+    WaylandDestroyShellSurface(shell);
+    return;
   }
-  wl_display_flush(layer.display);
+  output.cover = std::move(cover);
+}
+
+void WaylandRefreshCover(WaylandOutput& output) {
+  if (output.cover == nullptr) return;
+  WaylandCover& cover = *output.cover;
+  if (cover.shell.closed) {
+    WaylandDestroyCover(output);
+    output.coverRefused = true;
+    return;
+  }
+  const bool configured = WaylandTakeConfigure(cover.shell);
+  if (!cover.shell.configured) return;
+  const bool hadBuffer = cover.buffer != nullptr;
+  Draw(cover, output);
+  // A configure is answered by a commit, even where nothing changed.
+  if (configured && hadBuffer && cover.buffer != nullptr && !cover.shell.layer)
+    wl_surface_commit(cover.shell.surface);
+}
+
+void WaylandDestroyCover(WaylandOutput& output) {
+  if (output.cover == nullptr) return;
+  WaylandDestroyShellSurface(output.cover->shell);
+  DestroyBuffer(*output.cover);
+  output.cover.reset();
 }
 
 void WaylandRemoveCovers() {
-  for (auto& cover : waylandLayer.covers) {
-    WaylandDestroyShellSurface(cover->shell);
-    if (cover->buffer != nullptr) wl_buffer_destroy(cover->buffer);
-  }
-  waylandLayer.covers.clear();
-  if (waylandLayer.display != nullptr) wl_display_flush(waylandLayer.display);
+  for (const auto& output : waylandLayer.outputs) WaylandDestroyCover(*output);
+  WaylandFlushRequests();
 }
 
 void WaylandMoveCoversToLayer(bool overlay) {
-  for (auto& cover : waylandLayer.covers) WaylandMoveToLayer(cover->shell, overlay);
+  for (const auto& output : waylandLayer.outputs) {
+    if (output->cover != nullptr) WaylandMoveToLayer(output->cover->shell, overlay);
+  }
 }

@@ -2,15 +2,25 @@
 
 // Plain black surfaces over every output the coin is not on, so that no
 // desktop stays visible while the saver runs (and, in background mode, a
-// black wallpaper there). They are no windows of the system's: input on
-// them counts as the saver window's (wayland_input.cpp).
+// black wallpaper there). Each is owned by its output's record. They are no
+// windows of the system's: input on them counts as the saver window's
+// (wayland_input.cpp).
 
-struct WaylandWindow;
+struct WaylandOutput;
 
-// Covers every output but the saver window's, in the saver's layer (or
-// full screen where there is no layer shell). Outputs already covered are
-// left as they are.
-void WaylandCoverOtherOutputs(const WaylandWindow& saver);
+// Gives the output a cover in the saver's layer (full screen where there is
+// no layer shell), unless it has one or the compositor closed one before.
+// Nothing waits: the cover is drawn when its configure comes
+// (WaylandRefreshCover).
+void WaylandCoverOutput(WaylandOutput& output);
+
+// After events: acknowledges the cover's newest configure and draws it
+// again where its size or its scale changed; a cover the compositor closed
+// goes, and the output gets none again.
+void WaylandRefreshCover(WaylandOutput& output);
+
+// Destroys the output's cover, if it has one.
+void WaylandDestroyCover(WaylandOutput& output);
 
 // Takes every cover away.
 void WaylandRemoveCovers();

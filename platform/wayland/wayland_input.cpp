@@ -28,25 +28,22 @@ InputTarget TargetOf(wl_surface* surface, double sx, double sy) {
   InputTarget target;
   if (surface == nullptr) return target;
   if (WaylandWindow* window = WaylandFindWindowOfSurface(surface)) {
+    const int scale = IntegerBufferScale(window->scale);
     target.hwnd = window->hwnd;
-    target.x = ClientCoordinate(sx, 0, 0, window->scale);
-    target.y = ClientCoordinate(sy, 0, 0, window->scale);
+    target.x = ClientCoordinate(sx, 0, 0, scale);
+    target.y = ClientCoordinate(sy, 0, 0, scale);
     return target;
   }
   WaylandWindow* saver = WaylandSaverWindow();
-  if (saver == nullptr) return target;
-  for (const auto& cover : waylandLayer.covers) {
-    if (cover->shell.surface != surface) continue;
-    const WaylandOutput* from = cover->shell.output;
-    const WaylandOutput* to = saver->shell.output;
-    const int fromX = from != nullptr ? from->facts.x : 0;
-    const int fromY = from != nullptr ? from->facts.y : 0;
-    const int toX = to != nullptr ? to->facts.x : 0;
-    const int toY = to != nullptr ? to->facts.y : 0;
-    target.hwnd = saver->hwnd;
-    target.x = ClientCoordinate(sx, fromX, toX, saver->scale);
-    target.y = ClientCoordinate(sy, fromY, toY, saver->scale);
-  }
+  const WaylandOutput* from = WaylandOutputCoveredBy(surface);
+  if (saver == nullptr || from == nullptr) return target;
+  const WaylandOutput* to = WaylandFindOutput(saver->shell.request.outputName);
+  const int toX = to != nullptr ? to->facts.x : 0;
+  const int toY = to != nullptr ? to->facts.y : 0;
+  const int scale = IntegerBufferScale(saver->scale);
+  target.hwnd = saver->hwnd;
+  target.x = ClientCoordinate(sx, from->facts.x, toX, scale);
+  target.y = ClientCoordinate(sy, from->facts.y, toY, scale);
   return target;
 }
 
@@ -109,8 +106,14 @@ void KeyboardModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32
 
 void KeyboardRepeat(void*, wl_keyboard*, int32_t, int32_t) {}
 
-const wl_keyboard_listener kKeyboardListener = {KeyboardKeymap, KeyboardEnter,     KeyboardLeave,
-                                                KeyboardKey,    KeyboardModifiers, KeyboardRepeat};
+const wl_keyboard_listener kKeyboardListener = {
+    .keymap = KeyboardKeymap,
+    .enter = KeyboardEnter,
+    .leave = KeyboardLeave,
+    .key = KeyboardKey,
+    .modifiers = KeyboardModifiers,
+    .repeat_info = KeyboardRepeat,
+};
 
 // --- pointer --------------------------------------------------------------
 
@@ -247,8 +250,44 @@ void PointerAxisDiscrete(void*, wl_pointer*, uint32_t axis, int32_t discrete) {
 void PointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
 
 const wl_pointer_listener kPointerListener = {
-    PointerEnter, PointerLeave,      PointerMotion,   PointerButton,       PointerAxis,
-    PointerFrame, PointerAxisSource, PointerAxisStop, PointerAxisDiscrete, PointerAxisValue120};
+    .enter = PointerEnter,
+    .leave = PointerLeave,
+    .motion = PointerMotion,
+    .button = PointerButton,
+    .axis = PointerAxis,
+    .frame = PointerFrame,
+    .axis_source = PointerAxisSource,
+    .axis_stop = PointerAxisStop,
+    .axis_discrete = PointerAxisDiscrete,
+    .axis_value120 = PointerAxisValue120,
+};
+
+// A device the seat no longer has: released where the seat's version can
+// (the compositor's object goes too), else only the proxy.
+void ReleaseKeyboard() {
+  WaylandState& layer = waylandLayer;
+  if (layer.keyboard == nullptr) return;
+  if (WaylandVersionOf(layer.keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+    wl_keyboard_release(layer.keyboard);
+  } else {
+    wl_keyboard_destroy(layer.keyboard);
+  }
+  layer.keyboard = nullptr;
+  layer.keyboardSurface = nullptr;
+}
+
+void ReleasePointer() {
+  WaylandState& layer = waylandLayer;
+  if (layer.pointer == nullptr) return;
+  if (WaylandVersionOf(layer.pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
+    wl_pointer_release(layer.pointer);
+  } else {
+    wl_pointer_destroy(layer.pointer);
+  }
+  layer.pointer = nullptr;
+  layer.pointerSurface = nullptr;
+  layer.pointerInside = false;
+}
 
 void SeatCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
   WaylandState& layer = waylandLayer;
@@ -258,25 +297,20 @@ void SeatCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
   if (keyboard && layer.keyboard == nullptr) {
     layer.keyboard = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(layer.keyboard, &kKeyboardListener, nullptr);
-  } else if (!keyboard && layer.keyboard != nullptr) {
-    wl_keyboard_destroy(layer.keyboard);
-    layer.keyboard = nullptr;
-    layer.keyboardSurface = nullptr;
+  } else if (!keyboard) {
+    ReleaseKeyboard();
   }
   if (pointer && layer.pointer == nullptr) {
     layer.pointer = wl_seat_get_pointer(seat);
     wl_pointer_add_listener(layer.pointer, &kPointerListener, nullptr);
-  } else if (!pointer && layer.pointer != nullptr) {
-    wl_pointer_destroy(layer.pointer);
-    layer.pointer = nullptr;
-    layer.pointerSurface = nullptr;
-    layer.pointerInside = false;
+  } else if (!pointer) {
+    ReleasePointer();
   }
 }
 
 void SeatName(void*, wl_seat*, const char*) {}
 
-const wl_seat_listener kSeatListener = {SeatCapabilities, SeatName};
+const wl_seat_listener kSeatListener = {.capabilities = SeatCapabilities, .name = SeatName};
 
 // The arrow of the cursor theme (libwayland-cursor's own when no theme is
 // installed), at the scale of the output the pointer is on.

@@ -19,14 +19,20 @@
 
 #include "platform/posix/posix_end_signals.h"
 #include "platform/posix/posix_messages.h"
-#include "platform/posix_win32_types.h"
 #include "platform/wayland/message_box_painting.h"
+#include "platform/wayland/wayland_flush.h"
 #include "platform/wayland/wayland_shared_memory.h"
+#include "platform/win32.h"
 #include "platform/window_core/window_core.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace {
+
+// The version an object was bound at.
+uint32_t VersionOf(void* proxy) {
+  return proxy != nullptr ? wl_proxy_get_version(static_cast<wl_proxy*>(proxy)) : 0;
+}
 
 // The size of the box's largest part when no output has told its size.
 constexpr int kFallbackOutputSize = 4096;
@@ -58,14 +64,11 @@ struct Box {
   wl_registry* registry = nullptr;
 
   wl_compositor* compositor = nullptr;
-  uint32_t compositorVersion = 0;
   wl_shm* shm = nullptr;
   xdg_wm_base* wmBase = nullptr;
   wl_seat* seat = nullptr;
-  uint32_t seatVersion = 0;
   std::vector<BoxOutput*> outputs;
   zwlr_layer_shell_v1* layerShell = nullptr;
-  uint32_t layerShellVersion = 0;
   zwlr_layer_surface_v1* layerSurface = nullptr;
 
   wl_surface* surface = nullptr;
@@ -95,7 +98,15 @@ struct Box {
   MessageBoxText text;
   MessageBoxLayout layout;
   bool done = false;
+  // A WM_QUIT came while the box showed.
+  bool quit = false;
+  int quitCode = 0;
 };
+
+// Whether the surfaces can be given a buffer scale (wl_compositor 3).
+bool ScalesSurfaces(const Box& box) {
+  return VersionOf(box.compositor) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION;
+}
 
 // ---- Shared-memory buffers ----
 
@@ -116,7 +127,7 @@ void OnBufferRelease(void* data, wl_buffer*) {
   if (buffer->retired && openBox != nullptr) DestroyBuffer(*openBox, buffer);
 }
 
-const wl_buffer_listener kBufferListener = {OnBufferRelease};
+const wl_buffer_listener kBufferListener = {.release = OnBufferRelease};
 
 ShmBuffer* MakeBuffer(Box& box, int width, int height) {
   void* data = nullptr;
@@ -134,7 +145,7 @@ ShmBuffer* MakeBuffer(Box& box, int width, int height) {
 
 // Draws the box at the surface's scale into a new buffer and shows it.
 void Paint(Box& box) {
-  const int scale = box.compositorVersion >= 3 ? box.scale : 1;
+  const int scale = ScalesSurfaces(box) ? box.scale : 1;
   const int width = box.layout.width * scale;
   const int height = box.layout.height * scale;
   // Four bytes a pixel, as the buffer holds them and as cairo lays out RGB24.
@@ -155,7 +166,7 @@ void Paint(Box& box) {
     old->retired = true;
     if (!old->held) DestroyBuffer(box, old);
   }
-  if (box.compositorVersion >= 3) wl_surface_set_buffer_scale(box.surface, scale);
+  if (ScalesSurfaces(box)) wl_surface_set_buffer_scale(box.surface, scale);
   wl_surface_attach(box.surface, buffer->buffer, 0, 0);
   buffer->held = true;
   wl_surface_damage(box.surface, 0, 0, box.layout.width, box.layout.height);
@@ -187,8 +198,17 @@ void OnOutputScale(void* data, wl_output*, int32_t factor) {
 }
 
 // Name and description come from version 4, which the box does not ask for.
-const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode, OnOutputDone,
-                                            OnOutputScale,    nullptr,      nullptr};
+void OnOutputName(void*, wl_output*, const char*) {}
+void OnOutputDescription(void*, wl_output*, const char*) {}
+
+const wl_output_listener kOutputListener = {
+    .geometry = OnOutputGeometry,
+    .mode = OnOutputMode,
+    .done = OnOutputDone,
+    .scale = OnOutputScale,
+    .name = OnOutputName,
+    .description = OnOutputDescription,
+};
 
 // The scale of the sharpest output the surface shows on; before it shows
 // anywhere, of the sharpest output there is, so that the first picture is
@@ -223,7 +243,7 @@ void OnSurfaceLeave(void* data, wl_surface*, wl_output* output) {
   UpdateScale(box);
 }
 
-const wl_surface_listener kSurfaceListener = {OnSurfaceEnter, OnSurfaceLeave};
+const wl_surface_listener kSurfaceListener = {.enter = OnSurfaceEnter, .leave = OnSurfaceLeave};
 
 // ---- Keyboard ----
 
@@ -270,8 +290,14 @@ void OnModifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_
 
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
-const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
-                                                OnKey,    OnModifiers,     OnRepeatInfo};
+const wl_keyboard_listener kKeyboardListener = {
+    .keymap = OnKeymap,
+    .enter = OnKeyboardEnter,
+    .leave = OnKeyboardLeave,
+    .key = OnKey,
+    .modifiers = OnModifiers,
+    .repeat_info = OnRepeatInfo,
+};
 
 // ---- Pointer ----
 
@@ -279,7 +305,7 @@ const wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKey
 // library's own cursors where none is installed), at the surface's scale.
 void ShowArrow(Box& box) {
   if (box.pointer == nullptr) return;
-  const int scale = box.compositorVersion >= 3 ? box.scale : 1;
+  const int scale = ScalesSurfaces(box) ? box.scale : 1;
   if (box.cursorTheme == nullptr || box.cursorThemeScale != scale) {
     if (box.cursorTheme != nullptr) wl_cursor_theme_destroy(box.cursorTheme);
     const char* size = std::getenv("XCURSOR_SIZE");
@@ -297,7 +323,7 @@ void ShowArrow(Box& box) {
   if (buffer == nullptr) return;
   if (box.cursorSurface == nullptr)
     box.cursorSurface = wl_compositor_create_surface(box.compositor);
-  if (box.compositorVersion >= 3) wl_surface_set_buffer_scale(box.cursorSurface, scale);
+  if (ScalesSurfaces(box)) wl_surface_set_buffer_scale(box.cursorSurface, scale);
   wl_surface_attach(box.cursorSurface, buffer, 0, 0);
   wl_surface_damage(box.cursorSurface, 0, 0, static_cast<int32_t>(image->width),
                     static_cast<int32_t>(image->height));
@@ -346,15 +372,26 @@ void OnPointerAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnPointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void OnPointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 
+void OnPointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
+
 const wl_pointer_listener kPointerListener = {
-    OnPointerEnter, OnPointerLeave,      OnPointerMotion,   OnPointerButton,       OnPointerAxis,
-    OnPointerFrame, OnPointerAxisSource, OnPointerAxisStop, OnPointerAxisDiscrete, nullptr};
+    .enter = OnPointerEnter,
+    .leave = OnPointerLeave,
+    .motion = OnPointerMotion,
+    .button = OnPointerButton,
+    .axis = OnPointerAxis,
+    .frame = OnPointerFrame,
+    .axis_source = OnPointerAxisSource,
+    .axis_stop = OnPointerAxisStop,
+    .axis_discrete = OnPointerAxisDiscrete,
+    .axis_value120 = OnPointerAxisValue120,
+};
 
 // ---- Seat ----
 
 void ReleaseKeyboard(Box& box) {
   if (box.keyboard == nullptr) return;
-  if (box.seatVersion >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+  if (VersionOf(box.keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
     wl_keyboard_release(box.keyboard);
   } else {
     wl_keyboard_destroy(box.keyboard);
@@ -364,7 +401,7 @@ void ReleaseKeyboard(Box& box) {
 
 void ReleasePointer(Box& box) {
   if (box.pointer == nullptr) return;
-  if (box.seatVersion >= WL_POINTER_RELEASE_SINCE_VERSION) {
+  if (VersionOf(box.pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
     wl_pointer_release(box.pointer);
   } else {
     wl_pointer_destroy(box.pointer);
@@ -394,7 +431,7 @@ void OnSeatCapabilities(void* data, wl_seat* seat, uint32_t capabilities) {
 
 void OnSeatName(void*, wl_seat*, const char*) {}
 
-const wl_seat_listener kSeatListener = {OnSeatCapabilities, OnSeatName};
+const wl_seat_listener kSeatListener = {.capabilities = OnSeatCapabilities, .name = OnSeatName};
 
 // ---- Shell ----
 
@@ -402,7 +439,7 @@ void OnPing(void*, xdg_wm_base* wmBase, uint32_t serial) {
   xdg_wm_base_pong(wmBase, serial);
 }
 
-const xdg_wm_base_listener kWmBaseListener = {OnPing};
+const xdg_wm_base_listener kWmBaseListener = {.ping = OnPing};
 
 void OnXdgSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
   Box& box = *static_cast<Box*>(data);
@@ -412,7 +449,7 @@ void OnXdgSurfaceConfigure(void* data, xdg_surface* surface, uint32_t serial) {
   Paint(box);
 }
 
-const xdg_surface_listener kXdgSurfaceListener = {OnXdgSurfaceConfigure};
+const xdg_surface_listener kXdgSurfaceListener = {.configure = OnXdgSurfaceConfigure};
 
 // The box keeps the size its text needs whatever size a configure offers:
 // its size is fixed (minimum = maximum), which tiling compositors take as a
@@ -424,8 +461,15 @@ void OnToplevelClose(void* data, xdg_toplevel*) {
 }
 
 // Bounds and capabilities come from versions the box does not ask for.
-const xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr,
-                                                 nullptr};
+void OnToplevelBounds(void*, xdg_toplevel*, int32_t, int32_t) {}
+void OnToplevelCapabilities(void*, xdg_toplevel*, wl_array*) {}
+
+const xdg_toplevel_listener kToplevelListener = {
+    .configure = OnToplevelConfigure,
+    .close = OnToplevelClose,
+    .configure_bounds = OnToplevelBounds,
+    .wm_capabilities = OnToplevelCapabilities,
+};
 
 void OnLayerConfigure(void* data, zwlr_layer_surface_v1* surface, uint32_t serial, uint32_t,
                       uint32_t) {
@@ -442,7 +486,10 @@ void OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
   static_cast<Box*>(data)->done = true;
 }
 
-const zwlr_layer_surface_v1_listener kLayerSurfaceListener = {OnLayerConfigure, OnLayerClosed};
+const zwlr_layer_surface_v1_listener kLayerSurfaceListener = {
+    .configure = OnLayerConfigure,
+    .closed = OnLayerClosed,
+};
 
 // ---- Globals ----
 
@@ -452,9 +499,8 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
   const std::string which = interface;
   if (which == wl_compositor_interface.name && box.compositor == nullptr) {
     // Version 3 brings the buffer scale.
-    box.compositorVersion = std::min<uint32_t>(version, 4);
     box.compositor = static_cast<wl_compositor*>(
-        wl_registry_bind(registry, name, &wl_compositor_interface, box.compositorVersion));
+        wl_registry_bind(registry, name, &wl_compositor_interface, std::min<uint32_t>(version, 4)));
   } else if (which == wl_shm_interface.name && box.shm == nullptr) {
     box.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (which == xdg_wm_base_interface.name && box.wmBase == nullptr) {
@@ -463,9 +509,8 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     xdg_wm_base_add_listener(box.wmBase, &kWmBaseListener, &box);
   } else if (which == wl_seat_interface.name && box.seat == nullptr) {
     // Version 5 brings the release requests.
-    box.seatVersion = std::min<uint32_t>(version, 5);
     box.seat = static_cast<wl_seat*>(
-        wl_registry_bind(registry, name, &wl_seat_interface, box.seatVersion));
+        wl_registry_bind(registry, name, &wl_seat_interface, std::min<uint32_t>(version, 5)));
     wl_seat_add_listener(box.seat, &kSeatListener, &box);
   } else if (which == wl_output_interface.name && version >= 2) {
     // Version 2 brings the scale.
@@ -477,9 +522,8 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
     box.outputs.push_back(output);
   } else if (which == zwlr_layer_shell_v1_interface.name && box.layerShell == nullptr) {
     // Version 3 brings the shell's destructor; 4 is the file's own.
-    box.layerShellVersion = std::min<uint32_t>(version, 4);
-    box.layerShell = static_cast<zwlr_layer_shell_v1*>(
-        wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, box.layerShellVersion));
+    box.layerShell = static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(
+        registry, name, &zwlr_layer_shell_v1_interface, std::min<uint32_t>(version, 4)));
   }
 }
 
@@ -497,7 +541,10 @@ void OnGlobalRemove(void* data, wl_registry*, uint32_t name) {
   }
 }
 
-const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
+const wl_registry_listener kRegistryListener = {
+    .global = OnGlobal,
+    .global_remove = OnGlobalRemove,
+};
 
 // ---- The box ----
 
@@ -505,15 +552,24 @@ bool Connected(const Box& box) {
   return wl_display_get_error(box.display) == 0;
 }
 
-// Waits for the box's events or an end signal, and dispatches what came.
+// Waits for the box's events, the backend's or an end signal, and
+// dispatches what came on both queues, so that the backend's objects go on
+// being answered while the box shows (the desktop shell's pings, outputs
+// that come and go, configures); what their listeners post reaches the
+// window procedures through the box's loop of the thread's messages, as
+// under the X11 box. Returns early, without waiting, where the backend's
+// queue had events: the loop then takes what they posted first.
 void WaitAndDispatch(Box& box) {
   while (wl_display_prepare_read_queue(box.display, box.queue) != 0) {
-    if (wl_display_dispatch_queue_pending(box.display, box.queue) < 0) return;
+    if (wl_display_dispatch_queue_pending(box.display, box.queue) < 0 || box.done) return;
   }
+  if (wl_display_dispatch_pending(box.display) > 0 || box.done) {
+    wl_display_cancel_read(box.display);
+    return;
+  }
+  WaylandFlush(box.display, EndSignalDescriptor());
   pollfd watched[2] = {{wl_display_get_fd(box.display), POLLIN, 0},
                        {EndSignalDescriptor(), POLLIN, 0}};
-  // A full socket is waited out with the rest.
-  if (wl_display_flush(box.display) < 0 && errno == EAGAIN) watched[0].events |= POLLOUT;
   const int count = watched[1].fd >= 0 ? 2 : 1;
   if (poll(watched, count, -1) > 0 && (watched[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0) {
     wl_display_read_events(box.display);
@@ -521,6 +577,23 @@ void WaitAndDispatch(Box& box) {
     wl_display_cancel_read(box.display);
   }
   wl_display_dispatch_queue_pending(box.display, box.queue);
+  wl_display_dispatch_pending(box.display);
+}
+
+// The thread's messages until there are none or the box is done. A WM_QUIT
+// ends the box; it is posted again for the caller's own loop, as Win32's
+// modal loops do.
+void DispatchThreadMessages(Box& box) {
+  MSG message;
+  while (!box.done && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      box.done = true;
+      box.quit = true;
+      box.quitCode = static_cast<int>(message.wParam);
+      return;
+    }
+    DispatchMessageA(&message);
+  }
 }
 
 // The largest box the output it most likely shows on can hold, in surface
@@ -577,7 +650,7 @@ void TearDown(Box& box) {
   if (box.cursorTheme != nullptr) wl_cursor_theme_destroy(box.cursorTheme);
   if (box.layerSurface != nullptr) zwlr_layer_surface_v1_destroy(box.layerSurface);
   if (box.layerShell != nullptr) {
-    if (box.layerShellVersion >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
+    if (VersionOf(box.layerShell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
       zwlr_layer_shell_v1_destroy(box.layerShell);
     } else {
       wl_proxy_destroy(reinterpret_cast<wl_proxy*>(box.layerShell));
@@ -593,7 +666,7 @@ void TearDown(Box& box) {
   }
   box.outputs.clear();
   if (box.seat != nullptr) {
-    if (box.seatVersion >= WL_SEAT_RELEASE_SINCE_VERSION) {
+    if (VersionOf(box.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
       wl_seat_release(box.seat);
     } else {
       wl_seat_destroy(box.seat);
@@ -608,7 +681,7 @@ void TearDown(Box& box) {
   if (box.xkb != nullptr) xkb_context_unref(box.xkb);
   wl_proxy_wrapper_destroy(box.wrapper);
   // The window goes from the screen now, not at the next request of the run.
-  wl_display_flush(box.display);
+  WaylandFlush(box.display, EndSignalDescriptor());
   wl_event_queue_destroy(box.queue);
 }
 
@@ -653,11 +726,14 @@ int WaylandMessageBox(wl_display* display, const char* text, const char* caption
     shown = MakeSurface(box, overSaver);
     while (shown && !box.done && Connected(box)) {
       if (EndRequested()) break;
+      DispatchThreadMessages(box);
+      if (box.done || EndRequested()) break;
       WaitAndDispatch(box);
     }
   }
   TearDown(box);
   openBox = nullptr;
+  if (box.quit) PostQuitMessage(box.quitCode);
   if (!shown) return ToStandardError(text, caption);
   return IDOK;
 }

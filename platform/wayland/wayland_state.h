@@ -1,8 +1,16 @@
 #pragma once
 
 // Everything the Wayland backend keeps for the run, in one record: the
-// connection and the globals it bound, the outputs, a surface per window of
-// the core, the covers over the other outputs, and the seat's input state.
+// connection and the globals it bound, the outputs (each owning its proxies
+// and its cover), a surface per window of the core, and the seat's input
+// state.
+//
+// Ownership: an output's record owns its wl_output, its zxdg_output_v1 and
+// the cover over it (surface, role, buffer); the output's going destroys
+// exactly those. A window's record owns its surface, its role and the
+// native window its GL drawable is made on. Surfaces name their output by
+// the output's global name, never by pointer, and every record is looked up
+// again after anything that dispatches events.
 
 #include <wayland-client.h>
 #include <wayland-cursor.h>
@@ -25,46 +33,105 @@ struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
+struct wl_egl_window;
 
-struct WaylandOutput {
-  uint32_t globalName = 0;
-  wl_output* output = nullptr;
-  zxdg_output_v1* xdgOutput = nullptr;
-  OutputFacts facts;
-  // The first wl_output.done has come: the facts are whole.
-  bool done = false;
+enum class ShellRole {
+  // On the overlay layer, over every window, taking the keyboard when asked.
+  kOverlayLayer,
+  // On the background layer, under every window, taking no input.
+  kBackgroundLayer,
+  // The desktop shell's full-screen window on the output.
+  kFullScreen,
+  // An ordinary window of the desktop shell.
+  kWindow,
 };
 
-// The role a surface has: a layer of an output, or a full-screen or
-// ordinary window of the desktop shell.
+// What a role is made with; kept with the role, since a surface unmapped
+// and mapped again starts from its role's first state and is told it anew.
+struct ShellRequest {
+  ShellRole role = ShellRole::kWindow;
+  // The output's global name (0: none, the compositor's choice).
+  uint32_t outputName = 0;
+  bool takesKeyboard = false;
+  std::string title;
+  std::string appId;
+  // The ordinary window's size in surface-local units.
+  int width = 0;
+  int height = 0;
+  // A layer surface moved to the top layer while a message box shows.
+  bool onTopLayer = false;
+};
+
+// A surface's role: a layer of an output, or a full-screen or ordinary
+// window of the desktop shell.
 struct WaylandShellSurface {
   wl_surface* surface = nullptr;
   zwlr_layer_surface_v1* layer = nullptr;
   xdg_surface* xdgSurface = nullptr;
   xdg_toplevel* toplevel = nullptr;
-  // Output the surface covers (null: an ordinary window).
-  WaylandOutput* output = nullptr;
-  // The window a close of the compositor's asks to close (null: a cover),
-  // and what is told of each configure after the first (a new size).
+  ShellRequest request;
+  // The window a close of the compositor's asks to close (null: a cover).
   HWND owner = nullptr;
-  void (*reconfigured)(HWND owner) = nullptr;
-  // From the last configure, in surface-local units (0: not said).
+  // The last configure taken (acknowledged), in surface-local units (0:
+  // not said), and one that came after it, waiting for its acknowledgement
+  // by the next size step (WaylandSettle), so that the commit after an
+  // acknowledgement always has the size it acknowledges.
   int configuredWidth = 0;
   int configuredHeight = 0;
   bool configured = false;
+  uint32_t pendingSerial = 0;
+  int pendingWidth = 0;
+  int pendingHeight = 0;
+  bool configurePending = false;
   bool closed = false;
+  // The outputs the surface is on (wl_surface.enter), by global name.
+  std::vector<uint32_t> entered;
+};
+
+// A plain black surface over an output the coin is not on, owned by that
+// output's record.
+struct WaylandCover {
+  WaylandShellSurface shell;
+  wl_buffer* buffer = nullptr;
+  // What the attached buffer was drawn for: its pixels and its scale.
+  int bufferWidth = 0;
+  int bufferHeight = 0;
+  SurfaceScale scale;
+};
+
+struct WaylandOutput {
+  uint32_t globalName = 0;
+  wl_output* output = nullptr;
+  zxdg_output_v1* xdgOutput = nullptr;
+  // As of the last wl_output.done, and as the events since have told.
+  OutputFacts facts;
+  OutputFacts pending;
+  // The first wl_output.done has come: the facts are whole.
+  bool done = false;
+  // The cover over it, while the saver shows on another output.
+  std::unique_ptr<WaylandCover> cover;
+  // The compositor closed its cover: it gets none again.
+  bool coverRefused = false;
 };
 
 // A surface of a window of the core.
 struct WaylandWindow {
   HWND hwnd = nullptr;
   WaylandShellSurface shell;
-  // The buffer scale its surface is drawn at; the client size is the
-  // surface size times this.
-  int scale = 1;
+  // The native window its GL drawable is made on, made on request.
+  wl_egl_window* nativeWindow = nullptr;
+  // The scale and the buffer size applied by the last size step; the client
+  // size is the buffer size.
+  SurfaceScale scale;
   int surfaceWidth = 0;
   int surfaceHeight = 0;
+  int bufferWidth = 0;
+  int bufferHeight = 0;
   bool saver = false;
+  // Shown by the system (ShowWindow) and not hidden since.
+  bool shown = false;
+  // The saver's output went and no other was left: the run is ending.
+  bool outputsGone = false;
   // The class background, shown from ShowWindow until the first frame, as
   // Win32 erases a window with its class brush (0xRRGGBB); the saver's
   // surface shows nothing until its first frame instead, and black behind a
@@ -79,13 +146,6 @@ struct WaylandWindow {
   FramePacer pacer;
 };
 
-// A plain black surface over an output the coin is not on.
-struct WaylandCover {
-  WaylandShellSurface shell;
-  wl_buffer* buffer = nullptr;
-  bool attached = false;
-};
-
 struct WaylandState {
   wl_display* display = nullptr;
   wl_registry* registry = nullptr;
@@ -94,21 +154,20 @@ struct WaylandState {
   wl_seat* seat = nullptr;
   xdg_wm_base* wmBase = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
-  uint32_t layerShellVersion = 0;
   zxdg_output_manager_v1* outputManager = nullptr;
   // Every global offered, "interface v<version>", for the diagnostics.
   std::vector<std::string> offered;
 
+  // In the order the compositor announced them; each record stays at its
+  // address until its output goes.
   std::vector<std::unique_ptr<WaylandOutput>> outputs;
   bool background = false;
-  // The output the coin is drawn on (--output), chosen at the start.
-  WaylandOutput* coinOutput = nullptr;
-  // An output has come since the last pump: it may need a cover.
-  bool outputAdded = false;
+  // The global name of the output the coin is drawn on: --output's, else
+  // the first, and another when it goes.
+  uint32_t coinOutputName = 0;
 
   // Keyed by handle value.
   std::map<uintptr_t, WaylandWindow> windows;
-  std::vector<std::unique_ptr<WaylandCover>> covers;
 
   // Keyboard and its keymap.
   wl_keyboard* keyboard = nullptr;
@@ -138,3 +197,21 @@ extern WaylandState waylandLayer;
 WaylandWindow* WaylandFindWindow(HWND hwnd);
 WaylandWindow* WaylandFindWindowOfSurface(wl_surface* surface);
 WaylandWindow* WaylandSaverWindow();
+
+// The record of an output by its global name, or of its wl_output; null
+// when it has gone (or never was).
+WaylandOutput* WaylandFindOutput(uint32_t globalName);
+WaylandOutput* WaylandFindOutputOf(wl_output* output);
+// The output the coin is drawn on, null while there is none.
+WaylandOutput* WaylandCoinOutput();
+// The output whose cover this surface is, or null.
+WaylandOutput* WaylandOutputCoveredBy(wl_surface* surface);
+
+// The global names of every output and the handles of every window, for a
+// walk that may dispatch events (and so change either): each is looked up
+// again by its key.
+std::vector<uint32_t> WaylandOutputNames();
+std::vector<HWND> WaylandWindowHandles();
+
+// The version the compositor's object was bound at.
+uint32_t WaylandVersionOf(const void* proxy);

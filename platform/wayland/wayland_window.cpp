@@ -7,17 +7,20 @@
 #include "platform/wayland/wayland_window.h"
 
 #include <time.h>
+#include <wayland-egl.h>
 
 #include <cstdint>
 
-#include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_cover.h"
+#include "platform/wayland/wayland_dispatch.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_shell_surface.h"
 #include "platform/wayland/wayland_solid_buffer.h"
 #include "platform/window_core/window_core.h"
 
 namespace {
+
+bool (*drawableRemaker)(HWND hwnd) = nullptr;
 
 int64_t NowMs() {
   timespec now = {};
@@ -36,33 +39,33 @@ int ScreenHeightOf(const WaylandOutput* output) {
 // The system makes its saver window at the screen's corner with the
 // screen's size (GetSystemMetrics).
 bool IsSaverWindow(const WindowRecord& record, const WindowCreation& creation) {
-  const WaylandOutput* output = waylandLayer.coinOutput;
+  const WaylandOutput* output = WaylandCoinOutput();
   return record.popup && record.owner == nullptr && creation.x <= 0 && creation.y <= 0 &&
          creation.x + creation.width >= ScreenWidthOf(output) &&
          creation.y + creation.height >= ScreenHeightOf(output);
 }
 
-// The size the configure left, in surface units: the compositor's, else
-// the output's for a surface covering one, else the size asked for.
-void TakeConfiguredSize(WaylandWindow& window, int askedWidth, int askedHeight) {
+// The surface size the last configure leaves, in surface units: the
+// compositor's, else the output's logical size for a surface covering one,
+// else the size the window was made with.
+void TakeConfiguredSize(WaylandWindow& window, int integerScale) {
   const WaylandShellSurface& shell = window.shell;
-  if (shell.output != nullptr) {
+  if (const WaylandOutput* output = WaylandFindOutput(shell.request.outputName)) {
     window.surfaceWidth =
-        SurfaceSideFrom(shell.configuredWidth, shell.output->facts.modeWidth, window.scale);
+        SurfaceSideFrom(shell.configuredWidth, output->facts.modeWidth, integerScale);
     window.surfaceHeight =
-        SurfaceSideFrom(shell.configuredHeight, shell.output->facts.modeHeight, window.scale);
+        SurfaceSideFrom(shell.configuredHeight, output->facts.modeHeight, integerScale);
   } else {
-    window.surfaceWidth = shell.configuredWidth > 0 ? shell.configuredWidth : askedWidth;
-    window.surfaceHeight = shell.configuredHeight > 0 ? shell.configuredHeight : askedHeight;
+    window.surfaceWidth = shell.configuredWidth > 0 ? shell.configuredWidth : shell.request.width;
+    window.surfaceHeight =
+        shell.configuredHeight > 0 ? shell.configuredHeight : shell.request.height;
   }
 }
 
-// A configure after the window was made: a new size, as WM_SIZE.
-void Reconfigured(HWND hwnd) {
-  WaylandWindow* window = WaylandFindWindow(hwnd);
-  if (window == nullptr || window->surfaceWidth == 0) return;
-  TakeConfiguredSize(*window, window->surfaceWidth, window->surfaceHeight);
-  QueueResize(hwnd, WaylandBufferWidth(*window), WaylandBufferHeight(*window));
+// The saver is drawn at the physical pixels of the output it is on. Other
+// windows keep one buffer pixel a surface unit, their size as made.
+SurfaceScale ScaleOf(const WaylandWindow& window) {
+  return window.saver ? WaylandScaleOfShell(window.shell) : IntegerScale(1);
 }
 
 void FrameDone(void* data, wl_callback* callback, uint32_t) {
@@ -71,18 +74,38 @@ void FrameDone(void* data, wl_callback* callback, uint32_t) {
   if (window->frame == callback) window->frame = nullptr;
 }
 
-const wl_callback_listener kFrameListener = {FrameDone};
+const wl_callback_listener kFrameListener = {.done = FrameDone};
 
 // Shows one colour over the whole surface until the first swap brings a
 // frame.
 void ShowSolidUntilFirstFrame(WaylandWindow& window, uint32_t rgb) {
-  if (window.backgroundBuffer != nullptr) return;
-  window.backgroundBuffer =
-      WaylandSolidBuffer(WaylandBufferWidth(window), WaylandBufferHeight(window), rgb);
+  if (window.backgroundBuffer != nullptr || window.bufferWidth <= 0 || window.bufferHeight <= 0)
+    return;
+  window.backgroundBuffer = WaylandSolidBuffer(window.bufferWidth, window.bufferHeight, rgb);
   if (window.backgroundBuffer == nullptr) return;
   wl_surface_attach(window.shell.surface, window.backgroundBuffer, 0, 0);
-  wl_surface_damage_buffer(window.shell.surface, 0, 0, INT32_MAX, INT32_MAX);
+  WaylandDamageAll(window.shell.surface, window.surfaceWidth, window.surfaceHeight);
   wl_surface_commit(window.shell.surface);
+}
+
+void DropFrameCallback(WaylandWindow& window) {
+  if (window.frame != nullptr) wl_callback_destroy(window.frame);
+  window.frame = nullptr;
+}
+
+ShellRequest SaverRequest(const WindowCreation& creation) {
+  const WaylandState& layer = waylandLayer;
+  ShellRequest request;
+  request.title = creation.title;
+  request.appId = "lumora";
+  request.width = creation.width;
+  request.height = creation.height;
+  request.outputName = layer.coinOutputName;
+  request.role = layer.layerShell == nullptr ? ShellRole::kFullScreen
+                 : layer.background          ? ShellRole::kBackgroundLayer
+                                             : ShellRole::kOverlayLayer;
+  request.takesKeyboard = !layer.background;
+  return request;
 }
 
 }  // namespace
@@ -92,65 +115,97 @@ void WaylandShowBlackUntilFirstFrame(WaylandWindow& window) {
 }
 
 int WaylandBufferWidth(const WaylandWindow& window) {
-  return BufferSide(window.surfaceWidth, window.scale);
+  return window.bufferWidth;
 }
 
 int WaylandBufferHeight(const WaylandWindow& window) {
-  return BufferSide(window.surfaceHeight, window.scale);
+  return window.bufferHeight;
+}
+
+void WaylandSettleWindowSize(WaylandWindow& window, bool tellSystem) {
+  WaylandTakeConfigure(window.shell);
+  if (!window.shell.configured || window.shell.surface == nullptr) return;
+  const SurfaceScale scale = ScaleOf(window);
+  TakeConfiguredSize(window, IntegerBufferScale(scale));
+  const int width = BufferSideAt(window.surfaceWidth, scale);
+  const int height = BufferSideAt(window.surfaceHeight, scale);
+  if (scale != window.scale) {
+    WaylandSetBufferScale(window.shell.surface, scale);
+    window.scale = scale;
+  }
+  if (width != window.bufferWidth || height != window.bufferHeight) {
+    window.bufferWidth = width;
+    window.bufferHeight = height;
+    if (window.nativeWindow != nullptr && width > 0 && height > 0)
+      wl_egl_window_resize(window.nativeWindow, width, height, 0, 0);
+  }
+  // WM_SIZE only where the client size differs from the record's.
+  if (tellSystem) QueueResize(window.hwnd, width, height);
+}
+
+wl_egl_window* WaylandNativeWindow(WaylandWindow& window) {
+  if (window.nativeWindow == nullptr && window.shell.surface != nullptr) {
+    window.nativeWindow = wl_egl_window_create(
+        window.shell.surface, std::max(1, window.bufferWidth), std::max(1, window.bufferHeight));
+  }
+  return window.nativeWindow;
+}
+
+void WaylandUseDrawableRemaker(bool (*remake)(HWND hwnd)) {
+  drawableRemaker = remake;
 }
 
 bool WaylandCreateWindow(WindowRecord& record, const WindowCreation& creation) {
   WaylandState& layer = waylandLayer;
   if (layer.display == nullptr || layer.compositor == nullptr) return false;
-  const uintptr_t key = reinterpret_cast<uintptr_t>(record.hwnd);
+  const HWND hwnd = record.hwnd;
+  const uintptr_t key = reinterpret_cast<uintptr_t>(hwnd);
   WaylandWindow& window = layer.windows[key];
-  window.hwnd = record.hwnd;
+  window.hwnd = hwnd;
   window.saver = IsSaverWindow(record, creation) && WaylandSaverWindow() == nullptr;
-  window.shell.owner = record.hwnd;
-  window.shell.reconfigured = Reconfigured;
+  window.shell.owner = hwnd;
   window.hasBackground = creation.hasBackground;
   window.background = static_cast<uint32_t>(creation.background & 0xffffff);
-  window.shell.surface = wl_compositor_create_surface(layer.compositor);
   ShellRequest request;
-  request.title = creation.title;
-  request.appId = "lumora";
-  request.width = creation.width;
-  request.height = creation.height;
   if (window.saver) {
-    request.output = layer.coinOutput;
-    request.role = layer.layerShell == nullptr ? ShellRole::kFullScreen
-                   : layer.background          ? ShellRole::kBackgroundLayer
-                                               : ShellRole::kOverlayLayer;
-    request.takesKeyboard = !layer.background;
-    // Drawn at the output's physical pixels: the buffer is the surface
-    // times the output's scale.
-    window.scale = layer.coinOutput != nullptr ? layer.coinOutput->facts.scale : 1;
+    request = SaverRequest(creation);
+  } else {
+    request.title = creation.title;
+    request.appId = "lumora";
+    request.width = creation.width;
+    request.height = creation.height;
   }
-  if (window.shell.surface != nullptr) {
-    if (window.scale > 1) wl_surface_set_buffer_scale(window.shell.surface, window.scale);
-    if (layer.background) WaylandRefuseInput(window.shell.surface);
-  }
-  if (window.shell.surface == nullptr || !WaylandGiveRole(window.shell, request)) {
-    WaylandDestroyShellSurface(window.shell);
+  bool made = WaylandMakeSurface(window.shell);
+  if (made && layer.background) WaylandRefuseInput(window.shell.surface);
+  // Drawn at the output's physical pixels from the first commit on.
+  if (made) WaylandSetBufferScale(window.shell.surface, ScaleOf(window));
+  made = made && WaylandGiveRole(window.shell, request);
+  WaylandWindow* current = WaylandFindWindow(hwnd);
+  if (current == nullptr) return false;
+  if (!made) {
+    WaylandDestroyShellSurface(current->shell);
     layer.windows.erase(key);
     return false;
   }
-  TakeConfiguredSize(window, creation.width, creation.height);
-  record.x = window.saver ? 0 : creation.x;
-  record.y = window.saver ? 0 : creation.y;
-  record.width = WaylandBufferWidth(window);
-  record.height = WaylandBufferHeight(window);
-  record.fullScreen = window.saver;
+  WaylandSettleWindowSize(*current, false);
+  record.x = current->saver ? 0 : creation.x;
+  record.y = current->saver ? 0 : creation.y;
+  record.width = WaylandBufferWidth(*current);
+  record.height = WaylandBufferHeight(*current);
+  record.fullScreen = current->saver;
   return true;
 }
 
 void WaylandShowWindow(WindowRecord& record) {
-  WaylandWindow* window = WaylandFindWindow(record.hwnd);
+  const HWND hwnd = record.hwnd;
+  WaylandWindow* window = WaylandFindWindow(hwnd);
   if (window == nullptr) return;
   // A surface unmapped by hide needs a configure before it maps again.
   if (!window->shell.configured && !window->shell.closed) WaylandRemap(window->shell);
-  window = WaylandFindWindow(record.hwnd);
+  window = WaylandFindWindow(hwnd);
   if (window == nullptr) return;
+  window->shown = true;
+  WaylandSettleWindowSize(*window, true);
   // Until the first swap brings a frame, the surface shows its class
   // background; a window with a frame already keeps it. The saver's surface
   // instead stays without a buffer, so unmapped, until its first frame: the
@@ -160,28 +215,72 @@ void WaylandShowWindow(WindowRecord& record) {
   if (!window->saver && window->hasBackground && !window->framed) {
     ShowSolidUntilFirstFrame(*window, window->background);
   }
-  if (window->saver) WaylandCoverOtherOutputs(*window);
   WaylandApplyCursor();
 }
 
 void WaylandHideWindow(WindowRecord& record) {
   WaylandWindow* window = WaylandFindWindow(record.hwnd);
   if (window == nullptr) return;
+  window->shown = false;
   if (window->saver) WaylandRemoveCovers();
   WaylandUnmap(window->shell);
-  window->shell.configured = false;
-  wl_display_flush(waylandLayer.display);
+  WaylandFlushRequests();
 }
 
 void WaylandDestroyWindow(WindowRecord& record) {
   WaylandWindow* window = WaylandFindWindow(record.hwnd);
   if (window == nullptr) return;
   if (window->saver) WaylandRemoveCovers();
-  if (window->frame != nullptr) wl_callback_destroy(window->frame);
+  DropFrameCallback(*window);
+  // The GL system let go of its drawable before (releaseWindow).
+  if (window->nativeWindow != nullptr) wl_egl_window_destroy(window->nativeWindow);
   WaylandDestroyShellSurface(window->shell);
   if (window->backgroundBuffer != nullptr) wl_buffer_destroy(window->backgroundBuffer);
   waylandLayer.windows.erase(reinterpret_cast<uintptr_t>(record.hwnd));
-  if (waylandLayer.display != nullptr) wl_display_flush(waylandLayer.display);
+  WaylandFlushRequests();
+}
+
+bool WaylandMoveWindow(HWND hwnd, uint32_t outputName) {
+  WaylandWindow* window = WaylandFindWindow(hwnd);
+  if (window == nullptr) return false;
+  ShellRequest request = window->shell.request;
+  request.outputName = outputName;
+  // The old surface carries the GL drawable until the new one is made; its
+  // role goes at once, so the compositor shows it nowhere.
+  wl_surface* oldSurface = window->shell.surface;
+  wl_egl_window* oldNative = window->nativeWindow;
+  DropFrameCallback(*window);
+  window->pacer = FramePacer();
+  if (oldSurface != nullptr) {
+    WaylandForgetInputSurface(oldSurface);
+    wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(oldSurface), nullptr);
+  }
+  WaylandDestroyRole(window->shell);
+  window->shell = WaylandShellSurface();
+  window->shell.owner = hwnd;
+  window->nativeWindow = nullptr;
+  // Nothing applied yet on the new surface: the size step sets it all.
+  window->scale = SurfaceScale{0};
+  bool made = WaylandMakeSurface(window->shell);
+  if (made && waylandLayer.background) WaylandRefuseInput(window->shell.surface);
+  if (made) WaylandSetBufferScale(window->shell.surface, WaylandScaleOfShell(window->shell));
+  made = made && WaylandGiveRole(window->shell, request);
+  window = WaylandFindWindow(hwnd);
+  if (window != nullptr && made) {
+    WaylandSettleWindowSize(*window, true);
+    if (oldNative != nullptr) WaylandNativeWindow(*window);
+  }
+  // The GL system lets go of the old native window in any case (a window
+  // destroyed meanwhile has let go of it already).
+  if (window != nullptr && oldNative != nullptr) {
+    const bool remade = drawableRemaker != nullptr && drawableRemaker(hwnd);
+    made = made && remade;
+    window = WaylandFindWindow(hwnd);
+  }
+  if (oldNative != nullptr) wl_egl_window_destroy(oldNative);
+  if (oldSurface != nullptr) wl_surface_destroy(oldSurface);
+  WaylandFlushRequests();
+  return window != nullptr && made;
 }
 
 void WaylandAwaitFrame(WaylandWindow& window) {
@@ -196,8 +295,7 @@ void WaylandAwaitFrame(WaylandWindow& window) {
       current->pacer.WaitRanOut();
       // The callback of a frame the compositor never showed is dropped, so
       // that the next frame asks anew.
-      wl_callback_destroy(current->frame);
-      current->frame = nullptr;
+      DropFrameCallback(*current);
       return;
     }
     if (EndRequested()) return;

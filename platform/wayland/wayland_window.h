@@ -20,9 +20,33 @@ void WaylandDestroyWindow(WindowRecord& record);
 // shows black behind it, as the saver window always shows behind its box.
 void WaylandShowBlackUntilFirstFrame(WaylandWindow& window);
 
-// The window's buffer size in physical pixels, as the last configure gives it.
+// The window's buffer size in physical pixels, as the last size step left it.
 int WaylandBufferWidth(const WaylandWindow& window);
 int WaylandBufferHeight(const WaylandWindow& window);
+
+// The size step, the one place a window's buffer changes: acknowledges the
+// newest configure and, from its size and the scale of the output the
+// surface is on, sets the buffer scale, resizes the native window and, with
+// tellSystem, posts WM_SIZE, all before the surface's next commit (its next
+// swap). The buffer is always the acknowledged size times that scale.
+void WaylandSettleWindowSize(WaylandWindow& window, bool tellSystem);
+
+// Makes the window's surface anew over another output, as X11 moves the
+// saver window when its monitor goes: the old role and surface go, the new
+// role is given and configured, the GL system makes its drawable on the new
+// native window (WaylandUseDrawableRemaker) and WM_SIZE follows where the
+// size changed. False when the new surface cannot be had.
+bool WaylandMoveWindow(HWND hwnd, uint32_t outputName);
+
+// The GL system's step when a window's native window is made anew (it
+// moved): it lets go of its drawable on the old one, which is destroyed
+// right after, and makes it again on the window's new native window (none
+// where the move failed). False when it has no drawable then.
+void WaylandUseDrawableRemaker(bool (*remake)(HWND hwnd));
+
+// The native window of the window's surface for a GL drawable, made at the
+// buffer's size on first use; the window owns it.
+wl_egl_window* WaylandNativeWindow(WaylandWindow& window);
 
 // Around each swap of the window's surface: first waits (dispatching every
 // event meanwhile) until the compositor has asked for the next frame or the

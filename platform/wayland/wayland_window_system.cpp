@@ -6,8 +6,10 @@
 #include "platform/posix/posix_messages.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_cover.h"
+#include "platform/wayland/wayland_dispatch.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_message_box.h"
+#include "platform/wayland/wayland_settle.h"
 #include "platform/wayland/wayland_shell_surface.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/wayland/wayland_window.h"
@@ -16,43 +18,36 @@
 
 namespace {
 
-// An output plugged in while the saver shows gets its cover too, once its
-// description is whole; covers are made here, outside the listeners, since
-// making one waits for its configure.
-void CoverNewOutputs() {
-  if (!waylandLayer.outputAdded) return;
-  waylandLayer.outputAdded = false;
-  const WaylandWindow* saver = WaylandSaverWindow();
-  const WindowRecord* record = saver != nullptr ? FindWindowRecord(saver->hwnd) : nullptr;
-  if (record != nullptr && record->visible) WaylandCoverOtherOutputs(*saver);
-}
-
 void PumpEvents() {
   WaylandDispatch(0, false);
-  CoverNewOutputs();
+  WaylandSettle();
 }
 
 void WaitForEvents(int timeoutMilliseconds) {
   WaylandDispatch(timeoutMilliseconds, true);
-  CoverNewOutputs();
+  WaylandSettle();
+}
+
+// The saver's covers are laid as it shows.
+void ShowAndCover(WindowRecord& record) {
+  WaylandShowWindow(record);
+  WaylandSettle();
 }
 
 void CursorVisibilityChanged() {
   WaylandApplyCursor();
-  if (waylandLayer.display != nullptr) wl_display_flush(waylandLayer.display);
+  WaylandFlushRequests();
 }
 
-const WaylandOutput* PrimaryOutput() {
-  return waylandLayer.coinOutput;
-}
-
+// The screen is the coin's output, in its current mode: after a move, the
+// output the coin moved to.
 int ScreenWidth() {
-  const WaylandOutput* output = PrimaryOutput();
+  const WaylandOutput* output = WaylandCoinOutput();
   return output != nullptr ? output->facts.modeWidth : 0;
 }
 
 int ScreenHeight() {
-  const WaylandOutput* output = PrimaryOutput();
+  const WaylandOutput* output = WaylandCoinOutput();
   return output != nullptr ? output->facts.modeHeight : 0;
 }
 
@@ -96,17 +91,17 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
 }
 
 const WindowSystem kWaylandWindowSystem = {
-    "Wayland",
-    WaylandCreateWindow,
-    WaylandShowWindow,
-    WaylandHideWindow,
-    WaylandDestroyWindow,
-    PumpEvents,
-    WaitForEvents,
-    CursorVisibilityChanged,
-    ScreenWidth,
-    ScreenHeight,
-    MessageBox,
+    .name = "Wayland",
+    .create = WaylandCreateWindow,
+    .show = ShowAndCover,
+    .hide = WaylandHideWindow,
+    .destroy = WaylandDestroyWindow,
+    .pumpEvents = PumpEvents,
+    .waitForEvents = WaitForEvents,
+    .cursorVisibilityChanged = CursorVisibilityChanged,
+    .screenWidth = ScreenWidth,
+    .screenHeight = ScreenHeight,
+    .messageBox = MessageBox,
 };
 
 }  // namespace

@@ -27,17 +27,17 @@ int ScreenHeight() {
 }
 
 const WindowSystem kX11WindowSystem = {
-    "X11",
-    X11CreateWindow,
-    X11ShowWindow,
-    X11HideWindow,
-    X11DestroyWindow,
-    PumpEvents,
-    X11WaitForEvents,
-    X11ApplyCursors,
-    ScreenWidth,
-    ScreenHeight,
-    X11ShowMessageBox,
+    .name = "X11",
+    .create = X11CreateWindow,
+    .show = X11ShowWindow,
+    .hide = X11HideWindow,
+    .destroy = X11DestroyWindow,
+    .pumpEvents = PumpEvents,
+    .waitForEvents = X11WaitForEvents,
+    .cursorVisibilityChanged = X11ApplyCursors,
+    .screenWidth = ScreenWidth,
+    .screenHeight = ScreenHeight,
+    .messageBox = X11ShowMessageBox,
 };
 
 }  // namespace

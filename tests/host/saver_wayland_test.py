@@ -206,7 +206,8 @@ class SwayRun:
     def __init__(self, args, saver_args=("/s",), outputs=2, override=None,
                  pointer_at=(MODE[0] // 2, MODE[1] // 2), modes=None, scales=None,
                  desktop=None, nested=False, trace=False, unset=()):
-        self.sway = Sway(outputs=outputs, mode="%dx%d" % MODE, nested=nested)
+        mode = "%dx%d" % MODE
+        self.sway = Sway.nested(outputs=outputs, mode=mode) if nested else Sway(outputs, mode)
         self.pointer = None
         self.keyboard = None
         self.saver = None
@@ -537,7 +538,7 @@ def case_sway_closed(args):
     run = SwayRun(args, outputs=1, nested=True)
     try:
         run.wait_for_coin_on("WL-1")
-        run.sway.close_output("WL-1")
+        run.sway.unplug("WL-1")
         code = run.saver.exit_code()
         check(code == 0, "exit code %d after its surface was closed; errors: %s"
               % (code, run.saver.error_output()))

@@ -8,7 +8,9 @@ nobody, in a runtime folder owned by nobody with mode 0700, which root's
 clients still reach. Run as anyone else, it runs as that user. Headless
 weston runs as the caller, with the pixman renderer, and lets its
 screenshooter serve every client (--debug), since it has no
-zwlr_screencopy_manager_v1 for grim.
+zwlr_screencopy_manager_v1 for grim. Headless gnome-shell runs like sway,
+with virtual monitors and D-Bus buses of its own, pictured through its
+screenshot interface and laid out through mutter's display configuration.
 """
 
 import ctypes
@@ -23,7 +25,7 @@ import threading
 
 from PIL import Image, ImageChops
 
-from wait_until import TimedOut, wait_until
+from wait_until import WAIT_SECONDS, TimedOut, wait_until
 
 # The grey of sway's empty desktop.
 SWAY_DESKTOP = (63, 63, 63)
@@ -53,6 +55,20 @@ def _end_with_parent():
 
 def _running_as_root():
     return os.geteuid() == 0
+
+
+def _as_nobody_when_root(command, paths=()):
+    """The command as it runs for a compositor that refuses root: as root,
+    run as nobody (its `paths` given to nobody first); as anyone else,
+    unchanged."""
+    if not _running_as_root():
+        return command
+    for path in paths:
+        shutil.chown(path, "nobody", "nogroup")
+    # The change of user clears the parent-death signal: setpriv sets it
+    # again after.
+    return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+            "--pdeathsig", "TERM"] + command
 
 
 def _sockets(folder):
@@ -95,7 +111,7 @@ class Compositor:
                                         stderr=subprocess.STDOUT, cwd="/",
                                         start_new_session=True, preexec_fn=_end_with_parent)
 
-    def _wait(self, what, check):
+    def _wait(self, what, check, seconds=WAIT_SECONDS):
         def look():
             for process in (self.process, self.parent_process):
                 if process is not None and process.poll() is not None:
@@ -103,7 +119,7 @@ class Compositor:
                                           % (process.returncode, what, self.log_text()))
             return check()
         try:
-            return wait_until(what, look)
+            return wait_until(what, look, seconds=seconds)
         except TimedOut as timed_out:
             raise CompositorError("%s; compositor log: %s" % (timed_out, self.log_text()))
 
@@ -149,28 +165,16 @@ class Sway(Compositor):
     """Headless sway with `outputs` outputs of `mode` (WIDTHxHEIGHT), named
     HEADLESS-1, HEADLESS-2, ... side by side from the left, at 60 Hz.
 
-    Nested (`nested=True`): a sway whose one output, WL-1, is a window of a
-    headless sway of its own (the parent) that fills the parent's output of
-    `mode`. That output can be unplugged (close_output): the parent closes
-    the window, as headless outputs cannot be (sway 1.7 fails to commit a
-    disabled headless output)."""
+    With `parent` (a Sway) it runs nested instead, on the wayland backend:
+    its outputs, WL-1, WL-2, ..., are windows of the parent that the parent
+    floats at `mode`, side by side, and an output goes away for real when
+    its window is closed (unplug), which a headless output of sway 1.7 never
+    does."""
 
-    def __init__(self, outputs=1, mode="1920x1080", nested=False):
-        self.parent = None
-        if nested:
-            if outputs != 1:
-                raise CompositorError("a nested sway has one output")
-            self.parent = Sway(outputs=1, mode=mode)
-        try:
-            self._start_sway(outputs, mode)
-        except BaseException:
-            if self.parent is not None:
-                self.parent.stop()
-            raise
-
-    def _start_sway(self, outputs, mode):
+    def __init__(self, outputs=1, mode="1920x1080", parent=None, rules=(), sized=True):
         super().__init__("lumora-sway-")
         self.mode = mode
+        self.parent = parent
         config = os.path.join(self.runtime, "config")
         with open(config, "w") as f:
             # Nothing of the user's: no bar, no X server, no key bindings.
@@ -181,8 +185,10 @@ class Sway(Compositor):
             # The tests' small window, placed as it maps (FLOATING_WINDOW).
             f.write('for_window [app_id="%s"] floating enable, resize set %d %d, '
                     'move position 0 0\n' % ((FLOATING_APP_ID,) + FLOATING_WINDOW))
-            if self.parent is None:
+            if parent is None:
                 f.write("output * mode %s@60Hz\n" % mode)
+            for rule in rules:
+                f.write(rule + "\n")
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.runtime,
@@ -191,39 +197,88 @@ class Sway(Compositor):
             "WLR_RENDERER": "pixman",
             "WLR_LIBINPUT_NO_DEVICES": "1",
         }
-        if self.parent is not None:
+        if parent is not None:
             env["WLR_BACKENDS"] = "wayland"
-            env["WLR_WL_OUTPUTS"] = "1"
-            # A socket path reaches the parent's runtime folder, which belongs
-            # to the same user.
-            env["WAYLAND_DISPLAY"] = os.path.join(self.parent.runtime, self.parent.socket)
-        command = ["sway", "-c", config]
-        if _running_as_root():
-            os.chmod(config, 0o644)
-            shutil.chown(config, "nobody", "nogroup")
-            shutil.chown(self.runtime, "nobody", "nogroup")
-            # The change of user clears the parent-death signal: setpriv sets
-            # it again after.
-            command = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                       "--pdeathsig", "TERM"] + command
-        self._start(command, env)
+            env["WLR_WL_OUTPUTS"] = str(outputs)
+            env["WAYLAND_DISPLAY"] = os.path.join(parent.runtime, parent.socket)
+        os.chmod(config, 0o644)
+        self._start(_as_nobody_when_root(["sway", "-c", config], (config, self.runtime)), env)
         try:
             self.socket = self._wait("sway's socket", lambda: (_sockets(self.runtime) or [None])[0])
             self.ipc = self._wait("sway's IPC socket", self._ipc_socket)
             self._wait("sway's first output", lambda: len(self.outputs()) >= 1)
-            while len(self.outputs()) < outputs:
-                count = len(self.outputs())
-                self.swaymsg("create_output")
-                self._wait("output %d" % (count + 1), lambda: len(self.outputs()) > count)
-            # A nested output takes the size of its window, which the parent
-            # tiles over its own output.
-            if self.parent is None:
+            if parent is None:
+                while len(self.outputs()) < outputs:
+                    count = len(self.outputs())
+                    self.swaymsg("create_output")
+                    self._wait("output %d" % (count + 1), lambda: len(self.outputs()) > count)
                 for output in self.output_names():
                     self.swaymsg("output", output, "mode", mode + "@60Hz")
-            self._wait("every output at %s" % mode, self._outputs_have_mode)
+            else:
+                self._wait("%d outputs" % outputs, lambda: len(self.outputs()) >= outputs)
+            if sized:
+                self._wait("every output at %s" % mode, self._outputs_have_mode)
         except BaseException:
             self.stop()
             raise
+
+    @classmethod
+    def nested(cls, outputs=2, mode="800x600"):
+        """A nested sway of `outputs` outputs of `mode` inside a headless one
+        wide enough to float them side by side; stop() stops both."""
+        width, height = (int(v) for v in mode.split("x"))
+        # Every output's window floats, at the right of the others.
+        rules = ['for_window [app_id="wlroots"] floating enable, move position %d 0'
+                 % (width * outputs)]
+        parent = cls(outputs=1, mode="%dx%d" % (width * (outputs + 1), height), rules=rules)
+        try:
+            inner = cls(outputs=outputs, mode=mode, parent=parent, sized=False)
+        except BaseException:
+            parent.stop()
+            raise
+        try:
+            # The n-th output's window at the output's size, n - 1 widths
+            # from the left, once the parent has mapped it.
+            parent._wait("the nested outputs' windows",
+                         lambda: len(parent.windows_of("wlroots")) >= outputs)
+
+            def sized():
+                # Asked again until each has taken it: a window may map
+                # before it has its title.
+                for n in range(1, outputs + 1):
+                    parent.swaymsg('[title="- WL-%d$"] resize set %d %d, move position %d 0'
+                                   % (n, width, height, width * (n - 1)), check=False)
+                return inner._outputs_have_mode()
+            inner._wait("every output at %s" % mode, sized)
+            return inner
+        except BaseException:
+            inner.stop()
+            raise
+
+    def windows_of(self, app_id):
+        """The windows of that app id in the tree."""
+        found = []
+
+        def walk(node):
+            if node.get("app_id") == app_id:
+                found.append(node)
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(self.tree())
+        return found
+
+    def unplug(self, output):
+        """Closes a nested output's window: the output goes, as a monitor
+        unplugged does, with its wl_output global."""
+        count = len(self.outputs())
+        self.parent.swaymsg('[title="- %s$"] kill' % output)
+        self._wait("%s gone" % output, lambda: output not in self.output_names()
+                   and len(self.outputs()) < count)
+
+    def stop(self):
+        super().stop()
+        if getattr(self, "parent", None) is not None:
+            self.parent.stop()
 
     def _ipc_socket(self):
         for name in os.listdir(self.runtime):
@@ -269,18 +324,6 @@ class Sway(Compositor):
             return now is not None and (now["rect"]["width"], now["rect"]["height"]) == (
                 width // scale, height // scale)
         self._wait("%s at %dx%d, scale %d" % (name, width, height, scale), settled)
-
-    def close_output(self, name):
-        """Unplugs an output of a nested sway: the parent closes its window."""
-        if self.parent is None:
-            raise CompositorError("only a nested sway's outputs can be closed")
-        self.parent.swaymsg('[title="^wlroots - %s$"] kill' % name)
-        self._wait("%s gone" % name, lambda: name not in self.output_names())
-
-    def stop(self):
-        super().stop()
-        if self.parent is not None:
-            self.parent.stop()
 
     def picture(self, output):
         """One output's picture (grim), as RGB."""
@@ -430,6 +473,223 @@ class Weston(Compositor):
                 return image.convert("RGB")
         finally:
             shutil.rmtree(folder, ignore_errors=True)
+
+
+# A D-Bus daemon's configuration for a bus of one test: anyone may connect
+# (root's clients to a bus of nobody's), send, receive and own any name, as
+# on Debian's session bus; no service is started on demand.
+_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class GnomeShell(Compositor):
+    """Headless gnome-shell 43 (mutter) with a virtual monitor of each mode
+    in `monitors` (WIDTHxHEIGHT), named Meta-0, Meta-1, ... in that order.
+
+    It runs as sway does (as nobody under root), with a session bus and a
+    stand-in for the system bus of its own, each a private dbus-daemon, and
+    in a session mode of the tests' ("lumora-test": the user's session
+    without the overview, which the shell otherwise opens as it starts and
+    which shows every window as a thumbnail). Its settings are a key file of
+    its own, with the idle blanking off. Pictures come from its
+    org.gnome.Shell.Screenshot interface, which serves only the names of
+    GNOME's own tools: the harness owns one of those names on the private
+    bus. Monitors are laid out through org.gnome.Mutter.DisplayConfig.
+    Mutter's layout here is physical: the stage is in physical pixels, so
+    a monitor's picture has its mode's size at any scale."""
+
+    MODE = "lumora-test"
+    SCREENSHOT_CALLER = "org.gnome.Screenshot"
+    # The shell and its JavaScript start in seconds on an idle machine, in
+    # tens of them on a loaded one.
+    START_SECONDS = 120.0
+    CALL_MS = 60000
+
+    def __init__(self, monitors=("1280x1024", "1280x1024")):
+        super().__init__("lumora-gnome-")
+        self.buses = []
+        self.bus = None
+        self.shots = 0
+        try:
+            self._start_shell(monitors)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start_shell(self, monitors):
+        home = os.path.join(self.runtime, "home")
+        settings = os.path.join(home, ".config", "glib-2.0", "settings")
+        modes = os.path.join(self.runtime, "data", "gnome-shell", "modes")
+        self.shot_folder = os.path.join(self.runtime, "shots")
+        for folder in (settings, modes, self.shot_folder):
+            os.makedirs(folder)
+        with open(os.path.join(modes, self.MODE + ".json"), "w") as f:
+            json.dump({"parentMode": "user", "hasOverview": False}, f)
+        with open(os.path.join(settings, "keyfile"), "w") as f:
+            f.write("[org/gnome/desktop/session]\nidle-delay=uint32 0\n")
+        owned = [self.runtime]
+        for top in (home, os.path.join(self.runtime, "data"), self.shot_folder):
+            for folder, names, files in os.walk(top):
+                owned.append(folder)
+                owned.extend(os.path.join(folder, n) for n in names + files)
+        addresses = {}
+        for bus in ("session", "system"):
+            socket = os.path.join(self.runtime, bus + "-bus")
+            config = socket + ".conf"
+            with open(config, "w") as f:
+                f.write(_BUS_CONFIG % socket)
+            os.chmod(config, 0o644)
+            daemon = subprocess.Popen(
+                _as_nobody_when_root(["dbus-daemon", "--config-file=" + config, "--nofork"],
+                                     owned + [config]),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd="/",
+                start_new_session=True, preexec_fn=_end_with_parent)
+            self.buses.append(daemon)
+            wait_until("the %s bus" % bus, lambda: daemon.poll() is not None
+                       or os.path.exists(socket))
+            if daemon.poll() is not None:
+                raise CompositorError("dbus-daemon ended (code %s)" % daemon.returncode)
+            addresses[bus] = "unix:path=" + socket
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_DATA_DIRS": os.path.join(self.runtime, "data") + ":/usr/local/share:/usr/share",
+            "DBUS_SESSION_BUS_ADDRESS": addresses["session"],
+            "DBUS_SYSTEM_BUS_ADDRESS": addresses["system"],
+            "GSETTINGS_BACKEND": "keyfile",
+            "NO_AT_BRIDGE": "1",
+        }
+        command = ["gnome-shell", "--headless", "--wayland", "--no-x11", "--mode=" + self.MODE]
+        for mode in monitors:
+            command += ["--virtual-monitor", mode]
+        self._start(_as_nobody_when_root(command), env)
+        self.socket = self._wait("gnome-shell's socket",
+                                 lambda: (_sockets(self.runtime) or [None])[0], self.START_SECONDS)
+        from gi.repository import Gio, GLib
+        self._glib = GLib
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            addresses["session"], Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        # Owned at once (DO_NOT_QUEUE), or the picture-taking fails.
+        owner = self._call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "RequestName", GLib.Variant("(su)", (self.SCREENSHOT_CALLER, 4)))
+        if owner != (1,):
+            raise CompositorError("the harness could not own %s: %s"
+                                  % (self.SCREENSHOT_CALLER, owner))
+        self._wait("gnome-shell's %d monitors and its screenshot interface" % len(monitors),
+                   lambda: len(self._answering_monitors()) == len(monitors)
+                   and self._answering_picture(), self.START_SECONDS)
+
+    def _call(self, name, path, interface, method, arguments=None):
+        return self.bus.call_sync(name, path, interface, method, arguments, None, 0,
+                                  self.CALL_MS, None).unpack()
+
+    def _display_config(self, method, arguments=None):
+        return self._call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                          "org.gnome.Mutter.DisplayConfig", method, arguments)
+
+    def _answering_monitors(self):
+        try:
+            return self.monitors()
+        except self._glib.Error:
+            return []
+
+    def _answering_picture(self):
+        try:
+            return self._stage_picture() is not None
+        except self._glib.Error:
+            return False
+
+    def _state(self):
+        """GetCurrentState: its serial, each monitor's current mode (id,
+        width, height, the scales it can take) by connector, and the active
+        monitors in the order of the logical monitors."""
+        serial, monitors, logical, _ = self._display_config("GetCurrentState")
+        modes = {}
+        for (connector, _, _, _), monitor_modes, _ in monitors:
+            for mode_id, width, height, _, _, scales, facts in monitor_modes:
+                if facts.get("is-current"):
+                    modes[connector] = (mode_id, width, height, scales)
+        active = []
+        for x, y, scale, _, primary, members, _ in logical:
+            for connector, _, _, _ in members:
+                mode_id, width, height, scales = modes[connector]
+                active.append({"name": connector, "mode": mode_id, "x": x, "y": y,
+                               "width": width, "height": height, "scale": scale,
+                               "primary": primary, "scales": scales})
+        return serial, modes, active
+
+    def monitors(self):
+        """The active monitors: name (the connector, as wl_output and
+        xdg-output name it), current mode, position and size in physical
+        pixels, scale, whether primary, the scales the mode can take."""
+        return self._state()[2]
+
+    def output_names(self):
+        return [m["name"] for m in self.monitors()]
+
+    def apply(self, layout):
+        """Lays the monitors out for this run of the shell (a temporary
+        configuration) as `layout` says: (name, x, y, scale) each, in
+        physical pixels, the first one primary, the others off. Waits until
+        the shell reports that layout."""
+        serial, modes, _ = self._state()
+        logical = [(x, y, float(scale), 0, i == 0, [(name, modes[name][0], {})])
+                   for i, (name, x, y, scale) in enumerate(layout)]
+        self._display_config("ApplyMonitorsConfig", self._glib.Variant(
+            "(uua(iiduba(ssa{sv}))a{sv})", (serial, 1, logical, {})))
+        wanted = [(name, x, y, float(scale)) for name, x, y, scale in layout]
+        self._wait("the monitors laid out as %s" % wanted, lambda: sorted(
+            (m["name"], m["x"], m["y"], m["scale"]) for m in self.monitors()) == sorted(wanted))
+
+    def _stage_picture(self):
+        # Written by the shell, so into a folder of its user's.
+        self.shots += 1
+        path = os.path.join(self.shot_folder, "%d.png" % self.shots)
+        done, written = self._call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                   "org.gnome.Shell.Screenshot", "Screenshot",
+                                   self._glib.Variant("(bbs)", (False, False, path)))
+        if not done:
+            return None
+        try:
+            with Image.open(written) as image:
+                return image.convert("RGB")
+        finally:
+            os.remove(written)
+
+    def pictures(self):
+        """Every active monitor's picture, as RGB, by name: one picture of
+        the stage, cut at each monitor's place."""
+        monitors = self.monitors()
+        stage = self._stage_picture()
+        if stage is None:
+            raise CompositorError("gnome-shell took no picture")
+        return {m["name"]: stage.crop((m["x"], m["y"], m["x"] + m["width"],
+                                       m["y"] + m["height"])) for m in monitors}
+
+    def picture(self, name):
+        return self.pictures()[name]
+
+    def stop(self):
+        self.bus = None
+        super().stop()
+        for daemon in getattr(self, "buses", []):
+            if daemon.poll() is None:
+                daemon.terminate()
+                daemon.wait()
 
 
 class _LineReader:

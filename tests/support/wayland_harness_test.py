@@ -18,10 +18,16 @@ Cases:
   weston-egl     weston-simple-egl, full screen, covers weston's panel
   weston-outputs a nested weston's two outputs side by side, each with the
                  shell's panel
+  gnome-monitors gnome-shell's two virtual monitors pictured at their modes'
+                 sizes; weston-simple-egl, full screen, fills one of them
+                 (no overview in the way, no desktop around it); a layout of
+                 one monitor at scale 2 leaves clients one wl_output, of
+                 scale 2
 """
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 
@@ -30,8 +36,8 @@ from PIL import Image, ImageChops
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
-from wayland_compositor import (SWAY_DESKTOP, Pointer, Sway, TestPanel, TestWindow,  # noqa: E402
-                                Weston, count_colour, globals_of)
+from wayland_compositor import (SWAY_DESKTOP, GnomeShell, Pointer, Sway,  # noqa: E402
+                                TestPanel, TestWindow, Weston, count_colour, globals_of)
 
 WINDOW = (0x20, 0x60, 0xc0)
 PANEL = (0xe0, 0x10, 0x10)
@@ -157,12 +163,12 @@ def case_sway_panel(args):
 
 
 def case_sway_nested(args):
-    with Sway(mode="640x480", nested=True) as sway:
+    with Sway.nested(outputs=1, mode="640x480") as sway:
         check(sway.output_names() == ["WL-1"], "outputs %s" % sway.output_names())
         picture = sway.picture("WL-1")
         check(picture.size == (640, 480), "WL-1 pictured at %s" % (picture.size,))
         check(count_colour(picture, SWAY_DESKTOP) == 640 * 480, "WL-1 is not sway's grey")
-        sway.close_output("WL-1")
+        sway.unplug("WL-1")
         check(sway.running(), "the nested sway ended with its output")
 
 
@@ -217,6 +223,44 @@ def case_weston_outputs(args):
             check(weston.panel_shown(picture, index), "no panel on wayland%d" % index)
 
 
+def case_gnome_monitors(args):
+    with GnomeShell(monitors=("1280x1024", "1920x1200")) as shell:
+        sizes = {"Meta-0": (1280, 1024), "Meta-1": (1920, 1200)}
+        check(sorted(shell.output_names()) == sorted(sizes), "monitors %s" % shell.output_names())
+        pictures = shell.pictures()
+        for name, size in sizes.items():
+            check(pictures[name].size == size, "%s pictured at %s" % (name, pictures[name].size))
+        outputs = [n for n, _ in globals_of(args.pointer, shell) if n == "wl_output"]
+        check(len(outputs) == 2, "%d wl_output globals for two monitors" % len(outputs))
+        # The shell's desktop around windows: its background and its panel.
+        desktop = pictures["Meta-0"].getpixel((640, 512))
+        egl = subprocess.Popen(["weston-simple-egl", "-f", "-o"], env=shell.client_env(),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            seen = ["nothing"]
+
+            def filled():
+                if egl.poll() is not None:
+                    raise Failure("weston-simple-egl ended: %s" % egl.stderr.read())
+                pictures = shell.pictures()
+                seen[0] = "desktop pixels: %s" % {n: count_colour(p, desktop, 2)
+                                                  for n, p in pictures.items()}
+                return [n for n, p in pictures.items()
+                        if count_colour(p, desktop, 2) == 0 and p.getbbox() is not None]
+            wait_until("weston-simple-egl filling a monitor", filled, lambda: seen[0])
+        finally:
+            egl.terminate()
+            egl.wait()
+        shell.apply([("Meta-1", 0, 0, 2)])
+
+        def scales():
+            out = subprocess.run(["wayland-info", "-i", "wl_output"], capture_output=True,
+                                 text=True, env=shell.client_env()).stdout
+            return re.findall(r"scale: (\d+)", out)
+        wait_until("one wl_output of scale 2", lambda: scales() == ["2"],
+                   lambda: "scales %s" % scales())
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
@@ -232,6 +276,7 @@ def main():
         "sway-egl": case_sway_egl,
         "weston-egl": case_weston_egl,
         "weston-outputs": case_weston_outputs,
+        "gnome-monitors": case_gnome_monitors,
     }
     return run_case(lambda: cases[args.case](args), (TimedOut,))
 

@@ -151,3 +151,26 @@ TEST(RefreshHertz, MilliHertzOrUnknown) {
 }
 
 }  // namespace
+
+// One function turns a logical size and a scale in 120ths into the buffer:
+// whole scales multiply, fractional ones round half away from zero, and
+// only whole scales reach set_buffer_scale.
+TEST(SurfaceScale, BufferSizeFromLogicalSizeAndScale) {
+  struct Case {
+    int logical;
+    int per120;
+    int buffer;
+    int bufferScale;
+  };
+  const Case cases[] = {
+      {512, 240, 1024, 2}, {800, 120, 800, 1}, {640, 180, 960, 1}, {333, 150, 416, 1},
+      {1, 180, 2, 1},      {0, 240, 0, 2},     {-5, 240, 0, 2},    {100, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BufferSideAt(c.logical, SurfaceScale{c.per120}), c.buffer)
+        << c.logical << " at " << c.per120;
+    EXPECT_EQ(IntegerBufferScale(SurfaceScale{c.per120}), c.bufferScale) << c.per120;
+  }
+  EXPECT_EQ(IntegerScale(2).per120, 240);
+  EXPECT_EQ(IntegerScale(0).per120, 120);
+}

@@ -83,7 +83,17 @@ int Box(HWND, const char*, const char*, UINT) {
 }
 
 const WindowSystem kRecordingWindowSystem = {
-    "recording", Create, Show, Hide, Destroy, Pump, Wait, CursorChanged, Width, Height, Box,
+    .name = "recording",
+    .create = Create,
+    .show = Show,
+    .hide = Hide,
+    .destroy = Destroy,
+    .pumpEvents = Pump,
+    .waitForEvents = Wait,
+    .cursorVisibilityChanged = CursorChanged,
+    .screenWidth = Width,
+    .screenHeight = Height,
+    .messageBox = Box,
 };
 
 // A GL system with two pixel formats; contexts are numbers.
@@ -133,8 +143,17 @@ const void* CurrentContext() {
 }
 
 const GlSystem kRecordingGlSystem = {
-    "recording",   ChooseFormat, SetFormat, DescribeFormat, CreateContext,  MakeCurrent,
-    DeleteContext, Swap,         Release,   ProcAddress,    CurrentContext,
+    .name = "recording",
+    .choosePixelFormat = ChooseFormat,
+    .setPixelFormat = SetFormat,
+    .describePixelFormat = DescribeFormat,
+    .createContext = CreateContext,
+    .makeCurrent = MakeCurrent,
+    .deleteContext = DeleteContext,
+    .swapBuffers = Swap,
+    .releaseWindow = Release,
+    .procAddress = ProcAddress,
+    .currentContext = CurrentContext,
 };
 
 constexpr UINT kWmUser = 0x0400;
