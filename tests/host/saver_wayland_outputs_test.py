@@ -50,8 +50,8 @@ from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from saver_wayland_test import (Saver, SwayRun, brightest, edge_energy,  # noqa: E402
-                                uniform_blocks)
+from saver_wayland_test import (Saver, SwayRun, brightest, coin_drawn,  # noqa: E402
+                                soft_outline, uniform_blocks)
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import (STOP_SECONDS, SWAY_DESKTOP, CompositorError,  # noqa: E402
@@ -71,6 +71,7 @@ class Run(SwayRun):
         self.pointer = None
         self.keyboard = None
         self.saver = None
+        self.peers = []
         try:
             self.pointer = Pointer(args.pointer, sway)
             self.pointer.to(sway.output_names()[0], 10, 10)
@@ -79,7 +80,8 @@ class Run(SwayRun):
             if saver is not None:
                 self.saver = saver(saver_env)
             else:
-                self.saver = Saver(args.saver, sway, saver_args, env=saver_env)
+                self.saver = Saver(args.saver, sway, saver_args, env=saver_env,
+                                   trace="WAYLAND_DEBUG" in saver_env)
         except BaseException:
             self.close()
             raise
@@ -100,18 +102,6 @@ class Run(SwayRun):
             return pictures if why is None else None
         return self.saver.wait_for("the coin on %s, the other outputs black" % name, look,
                                    lambda: seen[0])
-
-
-def coin_drawn(picture):
-    """A frame of the saver's: black corners, the coin lit in the middle
-    fifth. None, or why not."""
-    w, h = picture.size
-    grey = picture.convert("L")
-    corners = [grey.getpixel((x, y)) for x, y in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3))]
-    middle = grey.crop((2 * w // 5, 2 * h // 5, 3 * w // 5, 3 * h // 5)).getextrema()[1]
-    if max(corners) > 4 or middle <= 16:
-        return "no frame of the coin: corners %s, middle at most %d" % (corners, middle)
-    return None
 
 
 def desktop_share(picture):
@@ -417,16 +407,16 @@ class RequestLog:
 
 
 def sharpness(run, name, count=8):
-    """Mean edge strength and share of one-grey 2x2 blocks over `count`
-    pictures: single frames vary with the coin's pose and its highlights
-    far more than between scales, a run of them much less."""
-    energies, blocks = [], []
+    """The mean share of the coin's outline that is soft and of its 2x2
+    blocks that are one grey, over `count` pictures (the judgement of
+    sway-hidpi, which holds for the coin turned any way)."""
+    softs, blocks = [], []
     for _ in range(count):
         picture = run.sway.picture(name)
         check(picture.size == MODE, "the picture of %s is %s" % (name, picture.size))
-        energies.append(edge_energy(picture))
+        softs.append(soft_outline(picture))
         blocks.append(uniform_blocks(picture))
-    return sum(energies) / count, sum(blocks) / count
+    return sum(softs) / count, sum(blocks) / count
 
 
 def case_scale_up(args):
@@ -440,19 +430,18 @@ def case_scale_up(args):
 
         # Buffers are made once and reused: the whole log says their sizes.
         def drawn_at_scale_2():
-            log = RequestLog(run.saver.error_output())
+            log = RequestLog(run.saver.log_output())
             return any(size == MODE and factor == 2 for _, size, factor, _ in log.commits)
         run.saver.wait_for("a frame of %dx%d at buffer scale 2" % MODE, drawn_at_scale_2)
         after = sharpness(run, "HEADLESS-1")
-        print("edge energy %.2f at scale 1, %.2f at scale 2; %.2f and %.2f of 2x2 blocks one "
-              "grey" % (before[0], after[0], before[1], after[1]))
-        # Drawn at half the size and scaled up by the compositor, the relief
-        # loses about half its edge strength, or its pixels come in fours;
-        # the coin's later poses lose some of it anyway.
-        check(after[0] >= 0.6 * before[0], "the coin is blurred at scale 2")
-        check(after[1] < 0.9, "the coin is drawn at half the size and its pixels repeated")
+        print("%.3f and %.3f of the outline soft, %.2f and %.2f of 2x2 blocks one grey, at "
+              "scale 1 and 2" % (before[0], after[0], before[1], after[1]))
+        # Drawn at half the size and scaled up by the compositor, the outline
+        # is smoothed or the pixels come in fours.
+        check(after[0] < 0.2, "the coin is drawn at half the size and smoothed at scale 2")
+        check(after[1] < 0.7, "the coin is drawn at half the size and its pixels repeated")
         end_by_key(run)
-        log = RequestLog(run.saver.error_output())
+        log = RequestLog(run.saver.log_output())
         sizes = sorted(set((size, factor) for _, size, factor, _ in log.commits))
         print("committed buffers (size, scale): %s" % sizes)
         check(not log.violations, "; ".join(log.violations[:5]))
@@ -557,11 +546,11 @@ def case_gnome_mixed_scale(args):
         scales = {m["name"]: int(m["scale"]) for m in shell.monitors()}
         sizes = {name: (w, h) for name, w, h in GNOME_MONITORS}
         for coin, cover in (("Meta-1", "Meta-0"), ("Meta-0", "Meta-1")):
-            saver = Saver(args.saver, shell, ("--output", coin, "/s"),
-                          env=shell.client_env(WAYLAND_DEBUG="client"))
+            saver = Saver(args.saver, shell, ("--output", coin, "/s"), env=shell.client_env(),
+                          trace=True)
             try:
                 _, first = wait_for_gnome_coin(saver, shell, coin)
-                log = RequestLog(saver.error_output())
+                log = RequestLog(saver.log_output())
                 last = log.last_commits()
                 # The saver commits a frame at a time, the cover once a
                 # configure.
