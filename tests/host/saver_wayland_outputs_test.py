@@ -28,6 +28,10 @@ Cases:
                          commit of a buffer other than the last acknowledged
                          configure times the scale (the client's requests, as
                          WAYLAND_DEBUG logs them)
+  box-output-plugged     the missing-extension box over the saver while an
+                         output is plugged in: the backend binds the new
+                         output while the box shows; Return ends the run
+                         with 0
   gnome-unplug           gnome-shell: a layout without the coin's monitor; the
                          coin on the other one, nothing above it, no desktop;
                          SIGTERM ends it with 0
@@ -462,6 +466,54 @@ def case_scale_up(args):
         run.close()
 
 
+def case_box_output_plugged(args):
+    """The missing-extension box over the saver while an output is plugged
+    in: the backend's own registry binds the new output while the box still
+    shows (its requests, as WAYLAND_DEBUG logs them), not once the box has
+    gone; Return then dismisses the box and the run ends with 0."""
+    sway = Sway(outputs=2, mode="%dx%d" % MODE)
+    run = Run(args, sway, env={"WAYLAND_DEBUG": "client"}, saver=lambda env: Saver(
+        args.saver, sway, env=env, override="-GL_ATI_envmap_bumpmap"))
+    try:
+        def log():
+            return run.saver.error_output()
+
+        def box_painted():
+            found = re.search(r"get_layer_surface\(new id zwlr_layer_surface_v1@(\d+), "
+                              r"wl_surface@(\d+), [^)]*\"lumora-message-box\"\)", log())
+            if found is None:
+                return None
+            after = log()[found.end():]
+            configured = re.search(r"zwlr_layer_surface_v1@%s\.configure\(" % found.group(1), after)
+            if configured and re.search(r"-> wl_surface@%s\.attach\(wl_buffer"
+                                        % found.group(2), after[configured.end():]):
+                return found.group(1)
+            return None
+        box = run.saver.wait_for("the box painted over the saver", box_painted)
+        # The backend's registry is the run's first (the box and the driver
+        # get theirs later).
+        registry = re.search(r"-> wl_display@1\.get_registry\(new id wl_registry@(\d+)\)",
+                             log()).group(1)
+        run.sway.swaymsg("create_output")
+
+        def bound():
+            # The third wl_output global the backend's registry was told of.
+            told = re.findall(r"wl_registry@%s\.global\((\d+), \"wl_output\"" % registry, log())
+            return len(told) >= 3 and re.search(r"-> wl_registry@%s\.bind\(%s, \"wl_output\""
+                                                % (registry, told[2]), log())
+        run.saver.wait_for("the backend's registry binding the new output while the box shows",
+                           bound, lambda: "the box's surface destroyed already" if re.search(
+                               r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log())
+                           else "no bind yet")
+        check(not re.search(r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log()),
+              "the box went before the new output was bound")
+        run.sway.type_key("Return")
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after the box" % code)
+    finally:
+        run.close()
+
+
 # gnome-shell's virtual monitors: Meta-0, the first announced (the coin's
 # unless --output says otherwise), and Meta-1, which can take scale 2 (mutter
 # offers a scale only where the logical size stays at least 800x480).
@@ -602,6 +654,7 @@ def main():
         "unplug-background": lambda: case_unplug_background(args),
         "unplug-all": lambda: case_unplug_all(args),
         "scale-up": lambda: case_scale_up(args),
+        "box-output-plugged": lambda: case_box_output_plugged(args),
         "gnome-unplug": lambda: case_gnome_unplug(args),
         "gnome-mixed-scale": lambda: case_gnome_mixed_scale(args),
     }
