@@ -152,7 +152,15 @@ def wait_for_black(run, name, size, what):
 def end_by_key(run):
     run.sway.type_key("space")
     code = run.saver.exit_code()
-    check(code == 0, "exit code %d after a key; errors: %s" % (code, run.saver.error_output()[-2000:]))
+    check(code == 0, "exit code %d after a key; errors: %s"
+          % (code, run.saver.error_output()[-2000:]))
+
+
+def end_by_signal(saver):
+    saver.process.send_signal(signal.SIGTERM)
+    code = saver.exit_code()
+    check(code == 0, "exit code %d after SIGTERM; errors: %s"
+          % (code, saver.error_output()[-2000:]))
 
 
 def no_sanitizer_report(saver):
@@ -315,9 +323,7 @@ def case_unplug_background(args):
               saver_args=("--layer", "background"))
     try:
         unplug_coin_output(run)
-        run.saver.process.send_signal(signal.SIGTERM)
-        code = run.saver.exit_code()
-        check(code == 0, "exit code %d after SIGTERM" % code)
+        end_by_signal(run.saver)
     finally:
         run.close()
 
@@ -489,7 +495,9 @@ def case_box_output_plugged(args):
                                         % found.group(2), after[configured.end():]):
                 return found.group(1)
             return None
-        box = run.saver.wait_for("the box painted over the saver", box_painted)
+        box = run.saver.wait_for("the box painted over the saver", box_painted, lambda: (
+            "the box's layer surface asked for" if "lumora-message-box" in log()
+            else "no layer surface of the box's"))
         # The backend's registry is the run's first (the box and the driver
         # get theirs later).
         registry = re.search(r"-> wl_display@1\.get_registry\(new id wl_registry@(\d+)\)",
@@ -502,9 +510,12 @@ def case_box_output_plugged(args):
             return len(told) >= 3 and re.search(r"-> wl_registry@%s\.bind\(%s, \"wl_output\""
                                                 % (registry, told[2]), log())
         run.saver.wait_for("the backend's registry binding the new output while the box shows",
-                           bound, lambda: "the box's surface destroyed already" if re.search(
-                               r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log())
-                           else "no bind yet")
+                           bound, lambda: "outputs %s; the backend's registry told of %s; %s" % (
+                               run.sway.output_names(), re.findall(
+                                   r"wl_registry@%s\.global\((\d+), \"wl_output\"" % registry,
+                                   log()), "the box's surface destroyed already" if re.search(
+                                   r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log())
+                               else "the box still up"))
         check(not re.search(r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log()),
               "the box went before the new output was bound")
         run.sway.type_key("Return")
@@ -561,13 +572,6 @@ def wait_for_gnome_coin(saver, shell, name):
     pictures = saver.wait_for("the coin on %s, black everywhere else" % name, look,
                               lambda: seen[0])
     return pictures, first
-
-
-def end_by_signal(saver):
-    saver.process.send_signal(signal.SIGTERM)
-    code = saver.exit_code()
-    check(code == 0, "exit code %d after SIGTERM; errors: %s"
-          % (code, saver.error_output()[-2000:]))
 
 
 def case_gnome_unplug(args):
