@@ -62,6 +62,8 @@ from wayland_compositor import (STOP_SECONDS, SWAY_DESKTOP, CompositorError,  # 
                                 GnomeShell, Pointer, Sway, count_colour)
 
 MODE = (800, 600)
+# zwlr_layer_shell_v1's layer numbers.
+TOP_LAYER = 2
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
@@ -476,7 +478,8 @@ def case_box_output_plugged(args):
     """The missing-extension box over the saver while an output is plugged
     in: the backend's own registry binds the new output while the box still
     shows (its requests, as WAYLAND_DEBUG logs them), not once the box has
-    gone; Return then dismisses the box and the run ends with 0."""
+    gone, and covers it on the top layer, where the other covers wait under
+    the box; Return then dismisses the box and the run ends with 0."""
     sway = Sway(outputs=2, mode="%dx%d" % MODE)
     run = Run(args, sway, env={"WAYLAND_DEBUG": "client"}, saver=lambda env: Saver(
         args.saver, sway, env=env, override="-GL_ATI_envmap_bumpmap"))
@@ -507,7 +510,7 @@ def case_box_output_plugged(args):
         def bound():
             # The third wl_output global the backend's registry was told of.
             told = re.findall(r"wl_registry@%s\.global\((\d+), \"wl_output\"" % registry, log())
-            return len(told) >= 3 and re.search(r"-> wl_registry@%s\.bind\(%s, \"wl_output\""
+            return len(told) >= 3 and re.search(r"-> wl_registry@%s\.bind\((%s), \"wl_output\""
                                                 % (registry, told[2]), log())
         run.saver.wait_for("the backend's registry binding the new output while the box shows",
                            bound, lambda: "outputs %s; the backend's registry told of %s; %s" % (
@@ -518,6 +521,20 @@ def case_box_output_plugged(args):
                                else "the box still up"))
         check(not re.search(r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log()),
               "the box went before the new output was bound")
+        # Its cover is laid while the box shows, on the top layer with the
+        # other covers, under the box.
+        proxy = re.search(r"-> wl_registry@%s\.bind\(%s, \"wl_output\", \d+, new id "
+                          r"\[unknown\]@(\d+)\)" % (registry, bound().group(1)), log()).group(1)
+
+        def covered():
+            cover = re.search(r"get_layer_surface\(new id zwlr_layer_surface_v1@(\d+), "
+                              r"wl_surface@\d+, wl_output@%s," % proxy, log())
+            return cover and re.search(r"-> zwlr_layer_surface_v1@%s\.set_layer\(%d\)"
+                                       % (cover.group(1), TOP_LAYER), log())
+        run.saver.wait_for("the new output's cover on the top layer while the box shows",
+                           covered)
+        check(not re.search(r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log()),
+              "the box went before the new output was covered")
         run.sway.type_key("Return")
         code = run.saver.exit_code()
         check(code == 0, "exit code %d after the box" % code)
