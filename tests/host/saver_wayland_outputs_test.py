@@ -54,7 +54,7 @@ from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from saver_wayland_test import (Saver, SwayRun, brightest, edge_energy,  # noqa: E402
+from saver_wayland_test import (OVERRIDE, Saver, SwayRun, brightest, edge_energy,  # noqa: E402
                                 uniform_blocks)
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
@@ -172,21 +172,25 @@ def no_sanitizer_report(saver):
         check(at < 0, "the saver reported: %s" % errors[max(0, at - 200):at + 3000])
 
 
-def log_lines(saver, pattern):
-    return [line for line in saver.error_output().splitlines() if re.search(pattern, line)]
+class LoggedSaver(Saver):
+    """The saver logging its requests and events (WAYLAND_DEBUG) to standard
+    error, which a thread of the test's reads line by line as it comes. (The
+    harness's Saver keeps standard error in a file whose offset the saver
+    shares with the test's reads: a line written while the test reads lands
+    where that read began, over older lines.) With a trigger (a pattern),
+    action(the output so far) runs as soon as a line matches, within
+    microseconds, where the harness's polls take tens of milliseconds."""
 
-
-class WatchedSaver(Saver):
-    """The saver with its standard error read line by line as it comes, so
-    that the test can act on a line within microseconds (the harness's
-    polls take tens of milliseconds)."""
-
-    def __init__(self, exe, args, env, trigger, action):
+    def __init__(self, exe, env, args=("/s",), trigger=None, action=None, override=None):
         self.lines = []
         self.lock = threading.Lock()
+        env = dict(env, WAYLAND_DEBUG="client")
+        env.pop(OVERRIDE, None)
+        if override is not None:
+            env[OVERRIDE] = override
         self.process = subprocess.Popen([exe] + list(args), cwd="/", env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        text=True, start_new_session=True)
+                                        text=True, errors="replace", start_new_session=True)
         self.thread = threading.Thread(target=self._read, args=(trigger, action), daemon=True)
         self.thread.start()
 
@@ -236,8 +240,8 @@ def case_plug_during_configure(args):
             return False
         after = log[log.rindex("get_layer_surface"):]
         return re.search(r"-> wl_surface@%s\.commit\(\)" % found[1], after) is not None
-    run = Run(args, sway, env={"WAYLAND_DEBUG": "client"}, saver=lambda env: WatchedSaver(
-        args.saver, ("--output", "HEADLESS-2", "/s"), env,
+    run = Run(args, sway, saver=lambda env: LoggedSaver(
+        args.saver, env, ("--output", "HEADLESS-2", "/s"),
         r"-> zwlr_layer_surface_v1@\d+\.ack_configure", hold))
     try:
         saver_held = False
@@ -442,7 +446,8 @@ def sharpness(run, name, count=8):
 
 
 def case_scale_up(args):
-    run = Run(args, Sway(outputs=1, mode="%dx%d" % MODE), env={"WAYLAND_DEBUG": "client"})
+    sway = Sway(outputs=1, mode="%dx%d" % MODE)
+    run = Run(args, sway, saver=lambda env: LoggedSaver(args.saver, env))
     try:
         run.wait_for_coin_on("HEADLESS-1")
         before = sharpness(run, "HEADLESS-1")
@@ -481,8 +486,8 @@ def case_box_output_plugged(args):
     gone, and covers it on the top layer, where the other covers wait under
     the box; Return then dismisses the box and the run ends with 0."""
     sway = Sway(outputs=2, mode="%dx%d" % MODE)
-    run = Run(args, sway, env={"WAYLAND_DEBUG": "client"}, saver=lambda env: Saver(
-        args.saver, sway, env=env, override="-GL_ATI_envmap_bumpmap"))
+    run = Run(args, sway, saver=lambda env: LoggedSaver(args.saver, env,
+                                                        override="-GL_ATI_envmap_bumpmap"))
     try:
         def log():
             return run.saver.error_output()
@@ -630,8 +635,7 @@ def case_gnome_mixed_scale(args):
         scales = {m["name"]: int(m["scale"]) for m in shell.monitors()}
         sizes = {name: (w, h) for name, w, h in GNOME_MONITORS}
         for coin, cover in (("Meta-1", "Meta-0"), ("Meta-0", "Meta-1")):
-            saver = Saver(args.saver, shell, ("--output", coin, "/s"),
-                          env=shell.client_env(WAYLAND_DEBUG="client"))
+            saver = LoggedSaver(args.saver, shell.client_env(), ("--output", coin, "/s"))
             try:
                 _, first = wait_for_gnome_coin(saver, shell, coin)
                 log = RequestLog(saver.error_output())
