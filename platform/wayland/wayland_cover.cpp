@@ -64,6 +64,7 @@ void WaylandCoverOutput(WaylandOutput& output) {
                  : layer.background          ? ShellRole::kBackgroundLayer
                                              : ShellRole::kOverlayLayer;
   request.outputName = output.globalName;
+  request.onTopLayer = layer.coversOnTopLayer;
   request.title = "Lumora";
   request.appId = "lumora";
   if (!WaylandAssignRole(shell, request)) {
@@ -103,6 +104,7 @@ void WaylandRemoveCovers() {
 }
 
 void WaylandMoveCoversToLayer(bool overlay) {
+  waylandLayer.coversOnTopLayer = !overlay;
   for (const auto& output : waylandLayer.outputs) {
     if (output->cover != nullptr) WaylandMoveToLayer(output->cover->shell, overlay);
   }

@@ -146,14 +146,19 @@ void TellState(WaylandShellSurface& shell) {
   }
 }
 
-// Commits without a buffer and dispatches until the surface is configured
-// or closed, or the wait runs out. The shell is the caller's and stays put
-// while events are dispatched (records are kept at their addresses).
-bool AwaitConfigure(WaylandShellSurface& shell) {
-  const int64_t start = NowMs();
+// Commits the role's state without a buffer, which the compositor answers
+// with a configure.
+void CommitForConfigure(WaylandShellSurface& shell) {
   shell.configurePending = false;
   shell.closed = false;
   wl_surface_commit(shell.surface);
+}
+
+// Dispatches until the surface is configured or closed, or the wait runs
+// out. The shell is the caller's and stays put while events are dispatched
+// (records are kept at their addresses).
+bool AwaitConfigure(WaylandShellSurface& shell) {
+  const int64_t start = NowMs();
   while (!shell.configurePending && !shell.closed) {
     const int64_t left = start + kConfigureWaitMs - NowMs();
     if (left <= 0) return false;
@@ -197,9 +202,7 @@ bool WaylandAssignRole(WaylandShellSurface& shell, const ShellRequest& request) 
     xdg_toplevel_add_listener(shell.toplevel, &kToplevelListener, &shell);
   }
   TellState(shell);
-  shell.configurePending = false;
-  shell.closed = false;
-  wl_surface_commit(shell.surface);
+  CommitForConfigure(shell);
   return true;
 }
 
@@ -209,6 +212,7 @@ bool WaylandGiveRole(WaylandShellSurface& shell, const ShellRequest& request) {
 
 bool WaylandRemap(WaylandShellSurface& shell) {
   TellState(shell);
+  CommitForConfigure(shell);
   return AwaitConfigure(shell);
 }
 

@@ -165,6 +165,9 @@ struct WaylandState {
   // The global name of the output the coin is drawn on: --output's, else
   // the first, and another when it goes.
   uint32_t coinOutputName = 0;
+  // The covers are on the top layer, with the saver's surface, while a
+  // message box shows over them; a cover made meanwhile joins them there.
+  bool coversOnTopLayer = false;
 
   // Keyed by handle value.
   std::map<uintptr_t, WaylandWindow> windows;

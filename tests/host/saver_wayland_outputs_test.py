@@ -28,6 +28,10 @@ Cases:
                          commit of a buffer other than the last acknowledged
                          configure times the scale (the client's requests, as
                          WAYLAND_DEBUG logs them)
+  box-output-plugged     the missing-extension box over the saver while an
+                         output is plugged in: the backend binds the new
+                         output while the box shows; Return ends the run
+                         with 0
   gnome-unplug           gnome-shell: a layout without the coin's monitor; the
                          coin on the other one, nothing above it, no desktop;
                          SIGTERM ends it with 0
@@ -50,14 +54,16 @@ from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from saver_wayland_test import (Saver, SwayRun, brightest, coin_drawn,  # noqa: E402
-                                soft_outline, uniform_blocks)
+from saver_wayland_test import (OVERRIDE, Saver, SwayRun, brightest,  # noqa: E402
+                                coin_drawn, soft_outline, uniform_blocks)
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import (STOP_SECONDS, SWAY_DESKTOP, CompositorError,  # noqa: E402
                                 GnomeShell, Pointer, Sway, count_colour)
 
 MODE = (800, 600)
+# zwlr_layer_shell_v1's layer numbers.
+TOP_LAYER = 2
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
@@ -80,8 +86,7 @@ class Run(SwayRun):
             if saver is not None:
                 self.saver = saver(saver_env)
             else:
-                self.saver = Saver(args.saver, sway, saver_args, env=saver_env,
-                                   trace="WAYLAND_DEBUG" in saver_env)
+                self.saver = Saver(args.saver, sway, saver_args, env=saver_env)
         except BaseException:
             self.close()
             raise
@@ -138,7 +143,15 @@ def wait_for_black(run, name, size, what):
 def end_by_key(run):
     run.sway.type_key("space")
     code = run.saver.exit_code()
-    check(code == 0, "exit code %d after a key; errors: %s" % (code, run.saver.error_output()[-2000:]))
+    check(code == 0, "exit code %d after a key; errors: %s"
+          % (code, run.saver.error_output()[-2000:]))
+
+
+def end_by_signal(saver):
+    saver.process.send_signal(signal.SIGTERM)
+    code = saver.exit_code()
+    check(code == 0, "exit code %d after SIGTERM; errors: %s"
+          % (code, saver.error_output()[-2000:]))
 
 
 def no_sanitizer_report(saver):
@@ -148,21 +161,23 @@ def no_sanitizer_report(saver):
         check(at < 0, "the saver reported: %s" % errors[max(0, at - 200):at + 3000])
 
 
-def log_lines(saver, pattern):
-    return [line for line in saver.error_output().splitlines() if re.search(pattern, line)]
+class LoggedSaver(Saver):
+    """The saver logging its requests and events (WAYLAND_DEBUG) to standard
+    error, which a thread of the test's reads line by line as it comes. With
+    a trigger (a pattern),
+    action(the output so far) runs as soon as a line matches, within
+    microseconds, where the harness's polls take tens of milliseconds."""
 
-
-class WatchedSaver(Saver):
-    """The saver with its standard error read line by line as it comes, so
-    that the test can act on a line within microseconds (the harness's
-    polls take tens of milliseconds)."""
-
-    def __init__(self, exe, args, env, trigger, action):
+    def __init__(self, exe, env, args=("/s",), trigger=None, action=None, override=None):
         self.lines = []
         self.lock = threading.Lock()
+        env = dict(env, WAYLAND_DEBUG="client")
+        env.pop(OVERRIDE, None)
+        if override is not None:
+            env[OVERRIDE] = override
         self.process = subprocess.Popen([exe] + list(args), cwd="/", env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                        text=True, start_new_session=True)
+                                        text=True, errors="replace", start_new_session=True)
         self.thread = threading.Thread(target=self._read, args=(trigger, action), daemon=True)
         self.thread.start()
 
@@ -212,8 +227,8 @@ def case_plug_during_configure(args):
             return False
         after = log[log.rindex("get_layer_surface"):]
         return re.search(r"-> wl_surface@%s\.commit\(\)" % found[1], after) is not None
-    run = Run(args, sway, env={"WAYLAND_DEBUG": "client"}, saver=lambda env: WatchedSaver(
-        args.saver, ("--output", "HEADLESS-2", "/s"), env,
+    run = Run(args, sway, saver=lambda env: LoggedSaver(
+        args.saver, env, ("--output", "HEADLESS-2", "/s"),
         r"-> zwlr_layer_surface_v1@\d+\.ack_configure", hold))
     try:
         saver_held = False
@@ -301,9 +316,7 @@ def case_unplug_background(args):
               saver_args=("--layer", "background"))
     try:
         unplug_coin_output(run)
-        run.saver.process.send_signal(signal.SIGTERM)
-        code = run.saver.exit_code()
-        check(code == 0, "exit code %d after SIGTERM" % code)
+        end_by_signal(run.saver)
     finally:
         run.close()
 
@@ -420,7 +433,8 @@ def sharpness(run, name, count=8):
 
 
 def case_scale_up(args):
-    run = Run(args, Sway(outputs=1, mode="%dx%d" % MODE), env={"WAYLAND_DEBUG": "client"})
+    sway = Sway(outputs=1, mode="%dx%d" % MODE)
+    run = Run(args, sway, saver=lambda env: LoggedSaver(args.saver, env))
     try:
         run.wait_for_coin_on("HEADLESS-1")
         before = sharpness(run, "HEADLESS-1")
@@ -430,7 +444,7 @@ def case_scale_up(args):
 
         # Buffers are made once and reused: the whole log says their sizes.
         def drawn_at_scale_2():
-            log = RequestLog(run.saver.log_output())
+            log = RequestLog(run.saver.error_output())
             return any(size == MODE and factor == 2 for _, size, factor, _ in log.commits)
         run.saver.wait_for("a frame of %dx%d at buffer scale 2" % MODE, drawn_at_scale_2)
         after = sharpness(run, "HEADLESS-1")
@@ -441,12 +455,80 @@ def case_scale_up(args):
         check(after[0] < 0.2, "the coin is drawn at half the size and smoothed at scale 2")
         check(after[1] < 0.7, "the coin is drawn at half the size and its pixels repeated")
         end_by_key(run)
-        log = RequestLog(run.saver.log_output())
+        log = RequestLog(run.saver.error_output())
         sizes = sorted(set((size, factor) for _, size, factor, _ in log.commits))
         print("committed buffers (size, scale): %s" % sizes)
         check(not log.violations, "; ".join(log.violations[:5]))
         check(sizes and all(size == MODE for size, _ in sizes),
               "buffers other than the output's %dx%d pixels were committed" % MODE)
+    finally:
+        run.close()
+
+
+def case_box_output_plugged(args):
+    """The missing-extension box over the saver while an output is plugged
+    in: the backend's own registry binds the new output while the box still
+    shows (its requests, as WAYLAND_DEBUG logs them), not once the box has
+    gone, and covers it on the top layer, where the other covers wait under
+    the box; Return then dismisses the box and the run ends with 0."""
+    sway = Sway(outputs=2, mode="%dx%d" % MODE)
+    run = Run(args, sway, saver=lambda env: LoggedSaver(args.saver, env,
+                                                        override="-GL_ATI_envmap_bumpmap"))
+    try:
+        def log():
+            return run.saver.error_output()
+
+        def box_painted():
+            found = re.search(r"get_layer_surface\(new id zwlr_layer_surface_v1@(\d+), "
+                              r"wl_surface@(\d+), [^)]*\"lumora-message-box\"\)", log())
+            if found is None:
+                return None
+            after = log()[found.end():]
+            configured = re.search(r"zwlr_layer_surface_v1@%s\.configure\(" % found.group(1), after)
+            if configured and re.search(r"-> wl_surface@%s\.attach\(wl_buffer"
+                                        % found.group(2), after[configured.end():]):
+                return found.group(1)
+            return None
+        box = run.saver.wait_for("the box painted over the saver", box_painted, lambda: (
+            "the box's layer surface asked for" if "lumora-message-box" in log()
+            else "no layer surface of the box's"))
+        # The backend's registry is the run's first (the box and the driver
+        # get theirs later).
+        registry = re.search(r"-> wl_display@1\.get_registry\(new id wl_registry@(\d+)\)",
+                             log()).group(1)
+        run.sway.swaymsg("create_output")
+
+        def bound():
+            # The third wl_output global the backend's registry was told of.
+            told = re.findall(r"wl_registry@%s\.global\((\d+), \"wl_output\"" % registry, log())
+            return len(told) >= 3 and re.search(r"-> wl_registry@%s\.bind\((%s), \"wl_output\""
+                                                % (registry, told[2]), log())
+        run.saver.wait_for("the backend's registry binding the new output while the box shows",
+                           bound, lambda: "outputs %s; the backend's registry told of %s; %s" % (
+                               run.sway.output_names(), re.findall(
+                                   r"wl_registry@%s\.global\((\d+), \"wl_output\"" % registry,
+                                   log()), "the box's surface destroyed already" if re.search(
+                                   r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log())
+                               else "the box still up"))
+        check(not re.search(r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log()),
+              "the box went before the new output was bound")
+        # Its cover is laid while the box shows, on the top layer with the
+        # other covers, under the box.
+        proxy = re.search(r"-> wl_registry@%s\.bind\(%s, \"wl_output\", \d+, new id "
+                          r"\[unknown\]@(\d+)\)" % (registry, bound().group(1)), log()).group(1)
+
+        def covered():
+            cover = re.search(r"get_layer_surface\(new id zwlr_layer_surface_v1@(\d+), "
+                              r"wl_surface@\d+, wl_output@%s," % proxy, log())
+            return cover and re.search(r"-> zwlr_layer_surface_v1@%s\.set_layer\(%d\)"
+                                       % (cover.group(1), TOP_LAYER), log())
+        run.saver.wait_for("the new output's cover on the top layer while the box shows",
+                           covered)
+        check(not re.search(r"-> zwlr_layer_surface_v1@%s\.destroy\(\)" % box, log()),
+              "the box went before the new output was covered")
+        run.sway.type_key("Return")
+        code = run.saver.exit_code()
+        check(code == 0, "exit code %d after the box" % code)
     finally:
         run.close()
 
@@ -500,13 +582,6 @@ def wait_for_gnome_coin(saver, shell, name):
     return pictures, first
 
 
-def end_by_signal(saver):
-    saver.process.send_signal(signal.SIGTERM)
-    code = saver.exit_code()
-    check(code == 0, "exit code %d after SIGTERM; errors: %s"
-          % (code, saver.error_output()[-2000:]))
-
-
 def case_gnome_unplug(args):
     """gnome-shell: a monitor configuration that leaves Meta-1 alone drops
     Meta-0, the coin's. Mutter moves full-screen windows of a monitor that
@@ -546,11 +621,10 @@ def case_gnome_mixed_scale(args):
         scales = {m["name"]: int(m["scale"]) for m in shell.monitors()}
         sizes = {name: (w, h) for name, w, h in GNOME_MONITORS}
         for coin, cover in (("Meta-1", "Meta-0"), ("Meta-0", "Meta-1")):
-            saver = Saver(args.saver, shell, ("--output", coin, "/s"), env=shell.client_env(),
-                          trace=True)
+            saver = LoggedSaver(args.saver, shell.client_env(), ("--output", coin, "/s"))
             try:
                 _, first = wait_for_gnome_coin(saver, shell, coin)
-                log = RequestLog(saver.log_output())
+                log = RequestLog(saver.error_output())
                 last = log.last_commits()
                 # The saver commits a frame at a time, the cover once a
                 # configure.
@@ -591,6 +665,7 @@ def main():
         "unplug-background": lambda: case_unplug_background(args),
         "unplug-all": lambda: case_unplug_all(args),
         "scale-up": lambda: case_scale_up(args),
+        "box-output-plugged": lambda: case_box_output_plugged(args),
         "gnome-unplug": lambda: case_gnome_unplug(args),
         "gnome-mixed-scale": lambda: case_gnome_mixed_scale(args),
     }

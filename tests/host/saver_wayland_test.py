@@ -98,9 +98,13 @@ class Saver:
             env[OVERRIDE] = override
         if trace:
             env["WAYLAND_DEBUG"] = "1"
-        self.process = subprocess.Popen([exe] + list(args), cwd="/", env=env,
-                                        stdout=subprocess.DEVNULL, stderr=self.errors,
-                                        start_new_session=True)
+        # The run writes through a description of its own, in append mode:
+        # sharing the test's would share its offset, and a line written while
+        # the test reads from the start would land over older lines.
+        with open(self.errors.name, "a") as errors:
+            self.process = subprocess.Popen([exe] + list(args), cwd="/", env=env,
+                                            stdout=subprocess.DEVNULL, stderr=errors,
+                                            start_new_session=True)
 
     def running(self):
         return self.process.poll() is None
@@ -109,11 +113,6 @@ class Saver:
         """What the run wrote to standard error, less libwayland's log."""
         self.errors.seek(0)
         return "".join(line for line in self.errors if not is_trace_line(line))
-
-    def log_output(self):
-        """What the run wrote to standard error, libwayland's log included."""
-        self.errors.seek(0)
-        return self.errors.read()
 
     def protocol(self):
         """The run's Wayland requests and events so far (with `trace`)."""
