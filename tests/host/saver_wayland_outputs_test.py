@@ -164,9 +164,9 @@ def no_sanitizer_report(saver):
 class LoggedSaver(Saver):
     """The saver logging its requests and events (WAYLAND_DEBUG) to standard
     error, which a thread of the test's reads line by line as it comes. With
-    a trigger (a pattern),
-    action(the output so far) runs as soon as a line matches, within
-    microseconds, where the harness's polls take tens of milliseconds."""
+    a trigger (a pattern), action(the output so far) runs as soon as a line
+    matches, within microseconds, where the harness's polls take tens of
+    milliseconds."""
 
     def __init__(self, exe, env, args=("/s",), trigger=None, action=None, override=None):
         self.lines = []
