@@ -55,3 +55,11 @@ std::vector<int> CandidateOrder(const std::vector<EglConfigFacts>& configs) {
   std::stable_sort(order.begin(), order.end(), [&rank](int a, int b) { return rank(a) < rank(b); });
   return order;
 }
+
+SampledConfig SampledConfigOf(const EglConfigFacts& facts) {
+  SampledConfig sampled;
+  sampled.usable = facts.window && facts.openGl;
+  sampled.traits = {facts.red, facts.green, facts.blue, facts.alpha, facts.depth, facts.stencil};
+  sampled.samples = facts.samples;
+  return sampled;
+}

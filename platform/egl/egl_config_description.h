@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/posix_win32_types.h"
+#include "platform/window_core/multisample_twin.h"
 
 struct EglConfigFacts {
   int red = 0;
@@ -29,7 +30,11 @@ PIXELFORMATDESCRIPTOR DescribeEglConfig(const EglConfigFacts& facts);
 // The configurations ChoosePixelFormat considers (those that draw OpenGL
 // into windows), as indices into `configs`, in the order its ties go by:
 // single-sampled before multisampled (the descriptor cannot ask for
-// samples, and a software rasterizer pays for each), and 8 bits a channel
-// before deeper colour (what compositors composite without conversion),
-// each group in EGL's own order.
+// samples; the layer takes the chosen one's multisampled twin itself where
+// it asks for samples), and 8 bits a channel before deeper colour (what
+// compositors composite without conversion), each group in EGL's own order.
 std::vector<int> CandidateOrder(const std::vector<EglConfigFacts>& configs);
+
+// A configuration as the multisampled twin's search sees it: usable where
+// it draws OpenGL into windows; twins agree in channels, depth and stencil.
+SampledConfig SampledConfigOf(const EglConfigFacts& facts);

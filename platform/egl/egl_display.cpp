@@ -80,6 +80,24 @@ bool EglOpen(wl_display* connection, std::string* reason) {
   return true;
 }
 
+bool EglDisplayIsSoftware() {
+  if (eglLayer.display == EGL_NO_DISPLAY ||
+      !HasToken(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_device_query")) {
+    return false;
+  }
+  const auto queryDisplay = reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(
+      eglGetProcAddress("eglQueryDisplayAttribEXT"));
+  const auto queryDevice = reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(
+      eglGetProcAddress("eglQueryDeviceStringEXT"));
+  EGLAttrib device = 0;
+  if (queryDisplay == nullptr || queryDevice == nullptr ||
+      !queryDisplay(eglLayer.display, EGL_DEVICE_EXT, &device) || device == 0) {
+    return false;
+  }
+  return HasToken(queryDevice(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS),
+                  "EGL_MESA_device_software");
+}
+
 void EglClose() {
   if (eglLayer.display != EGL_NO_DISPLAY) eglTerminate(eglLayer.display);
   eglLayer = EglState();

@@ -28,9 +28,18 @@ namespace {
 // with 2 and with 12 threads) and within 10 % at the counts the rule picks;
 // at 1920x1080 with 6 threads or more, which the rule never needs, it is up
 // to half too long.
-constexpr double kFrameNanoseconds = 3.21e6;
-constexpr double kSerialPerPixel = 0.278;
-constexpr double kRasterPerPixel = 5.54;
+struct FrameCost {
+  int samples;
+  double frameNanoseconds;
+  double serialPerPixel;
+  double rasterPerPixel;
+};
+
+// TODO measured figures for 4 samples
+constexpr FrameCost kCosts[] = {
+    {0, 3.21e6, 0.278, 5.54},
+    {4, 3.21e6, 0.278 * 1.5, 5.54 * 1.5},
+};
 
 // A frame may take this share of its period. A frame that misses its refresh
 // waits for the next, a whole period lost, while more threads cost little:
@@ -41,16 +50,30 @@ constexpr double kPeriodShare = 0.6;
 
 constexpr double kFallbackHertz = 60.0;
 
+// The cost of frames with `samples` samples a pixel: that of the fewest
+// measured samples of at least as many, else of the most measured.
+const FrameCost& CostOf(int samples) {
+  for (const FrameCost& cost : kCosts) {
+    if (cost.samples >= samples) return cost;
+  }
+  return kCosts[sizeof kCosts / sizeof kCosts[0] - 1];
+}
+
+double Budget(double hertz) {
+  if (!(hertz >= 1.0 && hertz <= 1000.0)) hertz = kFallbackHertz;
+  return 1e9 / hertz * kPeriodShare;
+}
+
 }  // namespace
 
-int RasterizerThreadsFor(int64_t pixels, double hertz, int processors) {
+int RasterizerThreadsFor(int64_t pixels, double hertz, int processors, int samples) {
   if (processors < 1) processors = 1;
-  if (!(hertz >= 1.0 && hertz <= 1000.0)) hertz = kFallbackHertz;
   if (pixels <= 0) return 1;
+  const FrameCost& cost = CostOf(samples);
   const double p = static_cast<double>(pixels);
-  const double serial = kFrameNanoseconds + p * kSerialPerPixel;
-  const double shared = p * kRasterPerPixel;
-  const double budget = 1e9 / hertz * kPeriodShare;
+  const double serial = cost.frameNanoseconds + p * cost.serialPerPixel;
+  const double shared = p * cost.rasterPerPixel;
+  const double budget = Budget(hertz);
   // Every refresh if the processors reach it, else every second, every
   // third...: the first whole number of periods that all of them reach; then
   // the fewest threads that reach it too.
@@ -58,4 +81,17 @@ int RasterizerThreadsFor(int64_t pixels, double hertz, int processors) {
   const double threads = std::ceil(shared / (periods * budget - serial));
   if (threads < 1) return 1;
   return threads < processors ? static_cast<int>(threads) : processors;
+}
+
+int RasterizerSamplesFor(int64_t pixels, double hertz, int threads) {
+  if (threads < 1) threads = 1;
+  const double p = pixels > 0 ? static_cast<double>(pixels) : 0.0;
+  const double budget = Budget(hertz);
+  int samples = 0;
+  for (const FrameCost& cost : kCosts) {
+    const double frame =
+        cost.frameNanoseconds + p * (cost.serialPerPixel + cost.rasterPerPixel / threads);
+    if (frame <= budget && cost.samples > samples) samples = cost.samples;
+  }
+  return samples;
 }

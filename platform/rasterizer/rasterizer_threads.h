@@ -14,4 +14,12 @@
 // third, ...), since the paced frames come only at refreshes. A rate that is
 // unknown or no monitor's (below 1 Hz, above 1000 Hz) counts as 60 Hz, as
 // the pacing counts it; fewer than one processor counts as one.
-int RasterizerThreadsFor(int64_t pixels, double hertz, int processors);
+// `samples` is the samples a pixel of the window's configuration (0 or 1
+// for one); a count the rule has no cost of costs as the next it has above
+// it, else as the most it has.
+int RasterizerThreadsFor(int64_t pixels, double hertz, int processors, int samples = 0);
+
+// The most samples a pixel, of those the rule has a cost of (0, 4), whose
+// frames `threads` threads draw at every refresh with the same room to
+// spare; 0 when only single-sampled frames come that fast, or none do.
+int RasterizerSamplesFor(int64_t pixels, double hertz, int threads);

@@ -76,7 +76,11 @@ struct X11State {
   size_t primaryMonitorIndex = 0;
   int randrEventBase = -1;
 
-  // The screen's GLX configurations and the windows' visual (glx_configs.cpp).
+  // The screen's GLX configurations and the windows' visual (glx_configs.cpp):
+  // the samples a pixel of a software driver's frames (x11_rasterizer_threads.cpp),
+  // and those the visual has.
+  int softwareSamples = 0;
+  int windowSamples = 0;
   bool configsAsked = false;
   GLXFBConfig* configs = nullptr;
   int configCount = 0;
