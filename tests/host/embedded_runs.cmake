@@ -11,8 +11,9 @@ add_library(lumora_host_window_client STATIC
   x_connection_relay.cpp
 )
 find_package(Threads REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS GLX)
 target_link_libraries(lumora_host_window_client PUBLIC lumora_headers X11::X11 X11::Xdamage
-  Threads::Threads)
+  OpenGL::GLX Threads::Threads)
 
 if(TARGET lumora AND TARGET coin_art)
   add_executable(saver_embedded_tests saver_embedded_test.cpp)
