@@ -70,7 +70,7 @@ def rule_samples(pixels, threads=None):
 class Saver:
     """One run of the real saver with the probe preloaded."""
 
-    def __init__(self, arguments, settings=None, env=None, pause=False):
+    def __init__(self, arguments, settings=None, env=None, pause=0):
         self.folder = tempfile.mkdtemp(prefix="lumora-aa-")
         self.log = os.path.join(self.folder, "probe.log")
         self.errors = os.path.join(self.folder, "stderr")
@@ -81,7 +81,7 @@ class Saver:
         environment["LD_PRELOAD"] = Options.probe
         environment["LUMORA_PROBE_LOG"] = self.log
         if pause:
-            environment["LUMORA_PROBE_PAUSE"] = "1"
+            environment["LUMORA_PROBE_PAUSE"] = str(pause)
         with open(self.errors, "w") as errors:
             self.process = subprocess.Popen([Options.saver] + arguments, env=environment,
                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -201,7 +201,7 @@ def x11_samples():
 
 def held_first_frame(arguments, picture, env=None):
     """The saver's samples and its first frame as the screen shows it."""
-    saver = Saver(arguments, env=env, pause=True)
+    saver = Saver(arguments, env=env, pause=1)
     try:
         samples = saver.samples()
         saver.wait_until_held()

@@ -7,10 +7,10 @@
 //                                        configuration of N samples a pixel
 //                                        (0 for one)
 //   "swap N"                             frame N was handed to the display
-// With LUMORA_PROBE_PAUSE set, the saver stops itself (SIGSTOP) after each
-// swap, once the frame has reached the display server, until the test
-// continues it (SIGCONT): frame N stays on the screen for as long as the
-// test looks at it. The driver's functions are looked up at the call, so
+// With LUMORA_PROBE_PAUSE=N, the saver stops itself (SIGSTOP) after each of
+// its first N swaps, once the frame has reached the display server, until
+// the test continues it (SIGCONT): each of those frames stays on the screen
+// for as long as the test looks at it. Later frames come as they would. The driver's functions are looked up at the call, so
 // the library links no OpenGL of its own.
 
 #include <EGL/egl.h>
@@ -47,7 +47,8 @@ Function Any(const char* name) {
 
 void FrameShown() {
   Note("swap %ld", ++swaps);
-  if (std::getenv("LUMORA_PROBE_PAUSE") != nullptr) raise(SIGSTOP);
+  const char* pause = std::getenv("LUMORA_PROBE_PAUSE");
+  if (pause != nullptr && swaps <= std::atol(pause)) raise(SIGSTOP);
 }
 
 }  // namespace

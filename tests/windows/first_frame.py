@@ -14,21 +14,66 @@ compare FIRST.png SECOND.png MAX_PIXELS MAX_DIFFERENCE
     Prints "N of M pixels differ, at most D" (D: the largest difference of
     one channel) and exits 1 when N exceeds MAX_PIXELS or D MAX_DIFFERENCE.
 
-How the first frame is caught: tests/support/x_frame_catcher.py.
+How the first frame is caught: DAMAGE on the root window reports every
+drawing into any window; each frame is one drawing (the swap puts the whole
+back buffer). At each report the server is grabbed, so that no client draws
+while the screen is read; the reports that came meanwhile are counted. A
+frame is on the screen when its corners are black and its middle is lit
+(the coin fills the middle of every frame). The first report after which the
+screen shows a frame, if it is the only drawing since the previous look, is
+the first frame; if more drawings came together, the one seen may be the
+second, and the capture says so instead of guessing.
 """
 
 import os
+import select
 import subprocess
 import sys
 import time
 
 from PIL import Image, ImageChops
+from Xlib import display as xdisplay
+from Xlib.ext import damage
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from x_frame_catcher import Ambiguous, Screen, catch_frames  # noqa: E402
+from x_screen import DAMAGE_MORE, frame_shown_by, screen_picture  # noqa: E402
 
 DEADLINE = 60.0
 KEY_DEADLINE = 30.0
+
+
+class Screen:
+    def __init__(self):
+        self.display = xdisplay.Display()
+        self.display.damage_query_version()
+        self.root = self.display.screen().root
+        self.root.damage_create(damage.DamageReportRawRectangles)
+        self.display.sync()
+        self.notify = self.display.extension_event.DamageNotify
+        geometry = self.root.get_geometry()
+        self.width, self.height = geometry.width, geometry.height
+
+    def drawings(self, timeout):
+        """How many drawings were reported, waiting up to `timeout` for one."""
+        if not self.display.pending_events():
+            select.select([self.display.fileno()], [], [], timeout)
+        count = 0
+        while self.display.pending_events():
+            event = self.display.next_event()
+            if event.type == self.notify and not event.level & DAMAGE_MORE:
+                count += 1
+        return count
+
+    def picture(self, x=0, y=0, width=None, height=None):
+        width = self.width if width is None else width
+        height = self.height if height is None else height
+        return screen_picture(self.root, x, y, width, height)
+
+    def gray(self, x, y):
+        return self.picture(x, y, 1, 1).convert("L").getpixel((0, 0))
+
+    def shows_frame(self):
+        return frame_shown_by(lambda point: self.gray(*point), self.width, self.height)
 
 
 def end_with_key(process):
@@ -53,14 +98,25 @@ def capture(out, command):
     screen = Screen()
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
-    deadline = time.monotonic() + DEADLINE
+    first = None
     ambiguous = False
-    try:
-        first = catch_frames(screen, lambda: process.poll() is None, 1,
-                             lambda: time.monotonic() > deadline).get(1)
-    except Ambiguous:
-        first = None
-        ambiguous = True
+    deadline = time.monotonic() + DEADLINE
+    while first is None and time.monotonic() < deadline and process.poll() is None:
+        drawn = screen.drawings(0.05)
+        if drawn == 0:
+            continue
+        screen.display.grab_server()
+        screen.display.sync()
+        drawn += screen.drawings(0)
+        if screen.shows_frame():
+            if drawn == 1:
+                first = screen.picture()
+            else:
+                ambiguous = True
+        screen.display.ungrab_server()
+        screen.display.sync()
+        if ambiguous:
+            break
     if first is None:
         if process.poll() is None:
             process.kill()
