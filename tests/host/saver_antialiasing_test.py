@@ -20,6 +20,11 @@ Cases:
                of its rows' ends; with --samples 0 on none, the silhouette
                being the same
   sway-edges   the same two on headless sway, through EGL
+  x11-seam     the seam where the outline's last point stops just short of
+               its first (as the geometry is given) shows as single black
+               pixels inside the lit coin in the first 30 frames drawn with
+               one sample a pixel, and in none of them with 4 (run it at
+               1280x1024); both counts are printed
 """
 
 import argparse
@@ -31,7 +36,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from case_checks import Failure, check, run_case  # noqa: E402
-from coin_edges import edge_ends  # noqa: E402
+from coin_edges import edge_ends, seam_pixels  # noqa: E402
 from wait_until import TimedOut, wait_until  # noqa: E402
 from x_screen import frame_shown_by  # noqa: E402
 
@@ -42,6 +47,8 @@ HERTZ = 60
 # Mesa's software rasterizer offers configurations of 4 samples a pixel and
 # of none, no other count.
 OFFERED_SAMPLES = (4,)
+# The frames whose seam pixels are counted.
+SEAM_FRAMES = 30
 # Settings of the saver's own that a case sets itself.
 CLEARED = ("LUMORA_SAMPLES", "LP_NUM_THREADS", "vblank_mode", "XSCREENSAVER_WINDOW",
            "LUMORA_EXTENSION_OVERRIDE", "LUMORA_PROBE_LOG", "LUMORA_PROBE_PAUSE")
@@ -116,13 +123,16 @@ class Saver:
             return made if made and "swap 1" in lines else None
         return int(self.wait_for("the first frame", drawn)[0].split()[-1])
 
-    def wait_until_held(self):
-        """Once the saver has stopped itself after its first frame."""
+    def wait_until_held(self, frame=1):
+        """Once the saver has stopped itself after frame `frame`."""
         def stopped():
             with open("/proc/%d/stat" % self.process.pid) as f:
                 state = f.read().rsplit(")", 1)[1].split()[0]
-            return state == "T" and "swap 1" in self.lines()
-        self.wait_for("the saver held after its first frame", stopped)
+            return state == "T" and "swap %d" % frame in self.lines()
+        self.wait_for("the saver held after frame %d" % frame, stopped)
+
+    def resume(self):
+        self.process.send_signal(signal.SIGCONT)
 
     def end(self):
         """SIGTERM ends any run with 0; a held saver takes it once continued."""
@@ -199,25 +209,38 @@ def x11_samples():
     check(not failures, "; ".join(failures))
 
 
-def held_first_frame(arguments, picture, env=None):
-    """The saver's samples and its first frame as the screen shows it."""
-    saver = Saver(arguments, env=env, pause=1)
+def shown_frame(picture, frame):
+    """The screen once it shows the frame the held saver has handed over."""
+    def shown():
+        image = picture()
+        grey = image.convert("L")
+        return image if frame_shown_by(grey.getpixel, *image.size) else None
+    try:
+        return wait_until("frame %d on the screen" % frame, shown)
+    except TimedOut as timed_out:
+        raise Failure(str(timed_out))
+
+
+def held_frames(arguments, picture, frames, env=None):
+    """The saver's samples and its first `frames` frames as the screen shows
+    them, each read while the saver is held after it."""
+    saver = Saver(arguments, env=env, pause=frames)
     try:
         samples = saver.samples()
-        saver.wait_until_held()
-        # The frame is on its way to the screen; it stays there.
-        def shown():
-            image = picture()
-            grey = image.convert("L")
-            return image if frame_shown_by(grey.getpixel, *image.size) else None
-        try:
-            frame = wait_until("the first frame on the screen", shown)
-        except TimedOut as timed_out:
-            raise Failure(str(timed_out))
+        shown = []
+        for frame in range(1, frames + 1):
+            saver.wait_until_held(frame)
+            shown.append(shown_frame(picture, frame))
+            saver.resume()
         saver.end()
-        return samples, frame
+        return samples, shown
     finally:
         saver.close()
+
+
+def held_first_frame(arguments, picture, env=None):
+    samples, frames = held_frames(arguments, picture, 1, env)
+    return samples, frames[0]
 
 
 def compare_edges(picture, env=None):
@@ -265,7 +288,36 @@ def sway_edges():
         raise Failure(str(error))
 
 
-CASES = {"x11-samples": x11_samples, "x11-edges": x11_edges, "sway-edges": sway_edges}
+def x11_seam():
+    """The seam's single black pixels in the first 30 frames, with 4
+    samples and with none."""
+    from Xlib import display as xdisplay
+    from x_screen import screen_picture
+    connection = xdisplay.Display()
+    root = connection.screen().root
+    size = root.get_geometry()
+    counts = {}
+    try:
+        for arguments in (["--samples", "4", "/s"], ["--samples", "0", "/s"]):
+            samples, frames = held_frames(
+                arguments, lambda: screen_picture(root, 0, 0, size.width, size.height), SEAM_FRAMES)
+            counts[samples] = [len(seam_pixels(frame)) for frame in frames]
+    finally:
+        connection.close()
+    for samples, per_frame in sorted(counts.items()):
+        print("%d samples: %d seam pixels in frames 1 to %d (per frame: %s)"
+              % (samples, sum(per_frame), SEAM_FRAMES, " ".join(str(n) for n in per_frame)))
+    single = sum(counts.get(0, []))
+    multiple = {s: sum(c) for s, c in counts.items() if s >= 2}
+    # The counter sees the seam in these frames drawn with one sample; the
+    # samples of the edges cover it.
+    check(single > 0, "no seam pixel in the single-sampled frames: the count saw nothing")
+    check(multiple and all(n == 0 for n in multiple.values()),
+          "seam pixels with samples: %s" % multiple)
+
+
+CASES = {"x11-samples": x11_samples, "x11-edges": x11_edges, "sway-edges": sway_edges,
+         "x11-seam": x11_seam}
 
 
 def main():
