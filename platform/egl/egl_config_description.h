@@ -1,12 +1,11 @@
 #pragma once
 
-// GDI's pixel format descriptors of EGL configurations, apart from EGL, so
-// that tests can give the facts directly.
+// GDI's pixel format descriptors of EGL configurations and the choice among
+// them, apart from EGL, so that tests can give the facts directly.
 
 #include <vector>
 
 #include "platform/posix_win32_types.h"
-#include "platform/window_core/multisample_twin.h"
 
 struct EglConfigFacts {
   int red = 0;
@@ -35,6 +34,10 @@ PIXELFORMATDESCRIPTOR DescribeEglConfig(const EglConfigFacts& facts);
 // compositors composite without conversion), each group in EGL's own order.
 std::vector<int> CandidateOrder(const std::vector<EglConfigFacts>& configs);
 
-// A configuration as the multisampled twin's search sees it: usable where
-// it draws OpenGL into windows; twins agree in channels, depth and stencil.
-SampledConfig SampledConfigOf(const EglConfigFacts& facts);
+// ChoosePixelFormat's choice among the configurations, as an index into
+// `configs` (-1 where none serves): the best for the descriptor in the
+// order above (pixel_format_match.h), then, for `samples` of 2 or more, its
+// multisampled twin (multisample_twin.h: the same channels, depth and
+// stencil), where EGL offers one.
+int ChooseEglConfig(const std::vector<EglConfigFacts>& configs, const PIXELFORMATDESCRIPTOR& wanted,
+                    int samples);

@@ -3,6 +3,7 @@
 #include "platform/window_core/sample_setting.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/posix/posix_messages.h"
 #include "platform/posix/posix_saver_arguments.h"
@@ -12,7 +13,8 @@ namespace {
 constexpr char kSamplesVariable[] = "LUMORA_SAMPLES";
 
 int samplesOption = kSamplesLayerChooses;
-bool badSettingReported = false;
+// The last setting said to be no count, so that each is said once.
+std::string reportedSetting;
 
 }  // namespace
 
@@ -26,8 +28,8 @@ int SamplesAsked() {
   if (BlankOrMissing(setting)) return kSamplesLayerChooses;
   int samples = kSamplesLayerChooses;
   if (ReadSampleCount(setting, &samples)) return samples;
-  if (!badSettingReported) {
-    badSettingReported = true;
+  if (reportedSetting != setting) {
+    reportedSetting = setting;
     PrintLayerMessage("%s=\"%s\" is none of 0, 2, 4 and 8; the layer chooses", kSamplesVariable,
                       setting);
   }

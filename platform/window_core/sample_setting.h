@@ -19,8 +19,8 @@ constexpr int kHardwareSamples = 4;
 void SetSamplesOption(int samples);
 
 // --samples, else LUMORA_SAMPLES (0, 2, 4 or 8), else kSamplesLayerChooses. A
-// LUMORA_SAMPLES that is none of those counts as unset, and says so once on
-// standard error.
+// LUMORA_SAMPLES that is none of those counts as unset, and is said so once
+// on standard error.
 int SamplesAsked();
 
 // The samples to ask of a driver: those asked for, else on a software driver
