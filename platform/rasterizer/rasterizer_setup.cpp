@@ -46,7 +46,7 @@ int PrepareSoftwareRasterizer(int64_t pixels, double hertz, int samplesAsked) {
     samples = RasterizerSamplesFor(pixels, hertz, threads < 1 ? 1 : threads);
   }
   if (!userSet) {
-    const int threads = RasterizerThreadsFor(pixels, hertz, processors, samples);
+    const int threads = RasterizerThreadsForSamples(pixels, hertz, processors, samples);
     setenv(kThreadsSetting, std::to_string(threads).c_str(), 0);
   }
   return samples;

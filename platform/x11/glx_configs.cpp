@@ -171,7 +171,6 @@ const X11WindowVisual& X11WindowVisualOf(Display* display) {
   }
   if (best >= 0) {
     best = WithSamples(display, all, count, best);
-    x11Layer.windowSamples = SampledConfigOf(display, all[best]).samples;
     XVisualInfo* info = glXGetVisualFromFBConfig(display, all[best]);
     if (info != nullptr) {
       windowVisual.visual = info->visual;

@@ -7,10 +7,11 @@
 //                                        configuration of N samples a pixel
 //                                        (0 for one)
 //   "swap N"                             frame N was handed to the display
-// With LUMORA_PROBE_PAUSE=N, the saver stops itself (SIGSTOP) after each of
-// its first N swaps, once the frame has reached the display server, until
-// the test continues it (SIGCONT): each of those frames stays on the screen
-// for as long as the test looks at it. Later frames come as they would. The driver's functions are looked up at the call, so
+// With LUMORA_PROBE_PAUSE=N (or FIRST-LAST), the saver stops itself
+// (SIGSTOP) after each of its frames 1 to N (FIRST to LAST), once the frame
+// has reached the display server, until the test continues it (SIGCONT):
+// each of those frames stays on the screen for as long as the test looks at
+// it. Other frames come as they would. The driver's functions are looked up at the call, so
 // the library links no OpenGL of its own.
 
 #include <EGL/egl.h>
@@ -45,10 +46,23 @@ Function Any(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
 }
 
+// Whether frame `frame` is one of those LUMORA_PROBE_PAUSE names.
+bool Held(long frame) {
+  const char* pause = std::getenv("LUMORA_PROBE_PAUSE");
+  if (pause == nullptr) return false;
+  char* end = nullptr;
+  long first = 1;
+  long last = std::strtol(pause, &end, 10);
+  if (*end == '-') {
+    first = last;
+    last = std::strtol(end + 1, nullptr, 10);
+  }
+  return frame >= first && frame <= last;
+}
+
 void FrameShown() {
   Note("swap %ld", ++swaps);
-  const char* pause = std::getenv("LUMORA_PROBE_PAUSE");
-  if (pause != nullptr && swaps <= std::atol(pause)) raise(SIGSTOP);
+  if (Held(swaps)) raise(SIGSTOP);
 }
 
 }  // namespace
