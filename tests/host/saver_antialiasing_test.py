@@ -18,7 +18,9 @@ Cases:
                counts as the threads the rule weighs
   x11-edges    the first frame's silhouette has partly covered pixels on most
                of its rows' ends; with --samples 0 on none, the silhouette
-               being the same
+               being the same. With --crops FILE it also saves the rim of
+               frame 360 with 0 and with 4 samples side by side, enlarged
+               (the picture in the README)
   sway-edges   the same two on headless sway, through EGL
   x11-seam     the seam where the outline's last point stops just short of
                its first (as the geometry is given) shows as single black
@@ -37,7 +39,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from case_checks import Failure, check, run_case  # noqa: E402
 from coin_edges import edge_ends, seam_pixels  # noqa: E402
-from wait_until import TimedOut, wait_until  # noqa: E402
+from wait_until import WAIT_SECONDS, TimedOut, wait_until  # noqa: E402
 from x_screen import frame_shown_by  # noqa: E402
 
 WIDTH, HEIGHT = 1920, 1080
@@ -64,7 +66,7 @@ def offered_for(wanted):
 
 
 class Options:
-    saver = probe = rule = None
+    saver = probe = rule = crops = None
 
 
 def rule_samples(pixels, threads=None):
@@ -77,7 +79,7 @@ def rule_samples(pixels, threads=None):
 class Saver:
     """One run of the real saver with the probe preloaded."""
 
-    def __init__(self, arguments, settings=None, env=None, pause=0):
+    def __init__(self, arguments, settings=None, env=None, pause=None):
         self.folder = tempfile.mkdtemp(prefix="lumora-aa-")
         self.log = os.path.join(self.folder, "probe.log")
         self.errors = os.path.join(self.folder, "stderr")
@@ -105,13 +107,13 @@ class Saver:
         with open(self.errors) as f:
             return f.read()
 
-    def wait_for(self, what, look):
+    def wait_for(self, what, look, seconds=WAIT_SECONDS):
         def checked():
             check(self.process.poll() is None, "the saver ended (exit %s) while waiting for %s; "
                   "it wrote: %s" % (self.process.returncode, what, self.error_output()))
             return look()
         try:
-            return wait_until(what, checked, lambda: "probe: %s" % self.lines()[-4:])
+            return wait_until(what, checked, lambda: "probe: %s" % self.lines()[-4:], seconds)
         except TimedOut as timed_out:
             raise Failure(str(timed_out))
 
@@ -124,12 +126,14 @@ class Saver:
         return int(self.wait_for("the first frame", drawn)[0].split()[-1])
 
     def wait_until_held(self, frame=1):
-        """Once the saver has stopped itself after frame `frame`."""
+        """Once the saver has stopped itself after frame `frame`, which may
+        take a while for a late frame on a slow machine."""
         def stopped():
             with open("/proc/%d/stat" % self.process.pid) as f:
                 state = f.read().rsplit(")", 1)[1].split()[0]
             return state == "T" and "swap %d" % frame in self.lines()
-        self.wait_for("the saver held after frame %d" % frame, stopped)
+        self.wait_for("the saver held after frame %d" % frame, stopped,
+                      WAIT_SECONDS + frame / 10.0)
 
     def resume(self):
         self.process.send_signal(signal.SIGCONT)
@@ -267,6 +271,38 @@ def compare_edges(picture, env=None):
           % (samples, partial, counted, single_partial, single_counted))
 
 
+# The rim in the picture of the edges (--crops): the part of frame 360 where
+# the milled rim stands against the background, enlarged four times.
+CROP_FRAME = 360
+CROP_BOX = (690, 140, 850, 260)
+CROP_SCALE = 4
+
+
+def crops(picture, out):
+    """Frame CROP_FRAME's rim with no samples and with 4, side by side."""
+    from PIL import Image, ImageDraw
+    parts = []
+    for samples in (0, 4):
+        saver = Saver(["--samples", str(samples), "/s"], pause="%d-%d" % (CROP_FRAME, CROP_FRAME))
+        try:
+            saver.wait_until_held(CROP_FRAME)
+            frame = shown_frame(picture, CROP_FRAME)
+            saver.end()
+        finally:
+            saver.close()
+        width, height = CROP_BOX[2] - CROP_BOX[0], CROP_BOX[3] - CROP_BOX[1]
+        parts.append((samples, frame.crop(CROP_BOX).resize(
+            (width * CROP_SCALE, height * CROP_SCALE), Image.NEAREST)))
+    gap = 8
+    width, height = parts[0][1].size
+    sheet = Image.new("RGB", (2 * width + gap, height), (255, 255, 255))
+    draw = ImageDraw.Draw(sheet)
+    for index, (samples, part) in enumerate(parts):
+        sheet.paste(part, (index * (width + gap), 0))
+        draw.text((index * (width + gap) + 10, 10), "--samples %d" % samples, fill=(255, 255, 255))
+    sheet.save(out)
+
+
 def x11_edges():
     from Xlib import display as xdisplay
     from x_screen import screen_picture
@@ -274,6 +310,8 @@ def x11_edges():
     root = connection.screen().root
     try:
         compare_edges(lambda: screen_picture(root, 0, 0, WIDTH, HEIGHT))
+        if Options.crops:
+            crops(lambda: screen_picture(root, 0, 0, WIDTH, HEIGHT), Options.crops)
     finally:
         connection.close()
 
@@ -326,8 +364,10 @@ def main():
     parser.add_argument("--saver", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--rule", required=True)
+    parser.add_argument("--crops", help="x11-edges: where to save the rim with 0 and 4 samples")
     args = parser.parse_args()
     Options.saver, Options.probe, Options.rule = args.saver, args.probe, args.rule
+    Options.crops = args.crops
     return run_case(CASES[args.case])
 
 
