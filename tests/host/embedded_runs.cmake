@@ -23,7 +23,7 @@ if(TARGET lumora AND TARGET coin_art)
     lumora_x_test_client GTest::gtest_main)
   add_dependencies(saver_embedded_tests lumora coin_art)
   gtest_discover_tests(saver_embedded_tests TEST_PREFIX "saver_embedded."
-    PROPERTIES LABELS memory TIMEOUT 120 PROCESSORS 2)
+    PROPERTIES LABELS memory TIMEOUT 120 PROCESSORS 2 ENVIRONMENT ${LUMORA_MESA_LEAKS_ENVIRONMENT})
 endif()
 
 # The daemon needs its programs and a user nobody; the test says which is
