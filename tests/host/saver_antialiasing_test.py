@@ -21,7 +21,9 @@ Cases:
                being the same. With --crops FILE it also saves the rim of
                frame 360 with 0 and with 4 samples side by side, enlarged
                (the picture in the README)
-  sway-edges   the same two on headless sway, through EGL
+  sway-edges   the same two on headless sway, through EGL; and the rule's count
+               for one thread where LP_NUM_THREADS=1 (the software driver told
+               through EGL)
   x11-seam     the seam where the outline's last point stops just short of
                its first (as the geometry is given) shows as single black
                pixels inside the lit coin in the first 30 frames drawn with
@@ -156,8 +158,8 @@ class Saver:
             self.process.wait()
 
 
-def samples_of_run(arguments, settings=None):
-    saver = Saver(arguments, settings)
+def samples_of_run(arguments, settings=None, env=None):
+    saver = Saver(arguments, settings, env)
     try:
         got = saver.samples()
         text = saver.error_output()
@@ -322,6 +324,11 @@ def sway_edges():
         with Sway(outputs=1, mode="%dx%d" % (WIDTH, HEIGHT)) as sway:
             output = sway.output_names()[0]
             compare_edges(lambda: sway.picture(output), env=sway.client_env())
+            # EGL tells the software driver too: one thread affords no samples.
+            got, _ = samples_of_run(["/s"], {"LP_NUM_THREADS": "1"}, sway.client_env())
+            expected = offered_for(rule_samples(WIDTH * HEIGHT, threads=1))
+            check(got == expected, "with LP_NUM_THREADS=1: %d samples, not the rule's %d"
+                  % (got, expected))
     except CompositorError as error:
         raise Failure(str(error))
 
@@ -336,22 +343,21 @@ def x11_seam():
     size = root.get_geometry()
     counts = {}
     try:
-        for arguments in (["--samples", "4", "/s"], ["--samples", "0", "/s"]):
-            samples, frames = held_frames(
-                arguments, lambda: screen_picture(root, 0, 0, size.width, size.height), SEAM_FRAMES)
+        for asked in (4, 0):
+            samples, frames = held_frames(["--samples", str(asked), "/s"],
+                                          lambda: screen_picture(root, 0, 0, size.width,
+                                                                 size.height), SEAM_FRAMES)
+            check(samples == asked, "--samples %d: the window got %d samples" % (asked, samples))
             counts[samples] = [len(seam_pixels(frame)) for frame in frames]
     finally:
         connection.close()
     for samples, per_frame in sorted(counts.items()):
         print("%d samples: %d seam pixels in frames 1 to %d (per frame: %s)"
               % (samples, sum(per_frame), SEAM_FRAMES, " ".join(str(n) for n in per_frame)))
-    single = sum(counts.get(0, []))
-    multiple = {s: sum(c) for s, c in counts.items() if s >= 2}
     # The counter sees the seam in these frames drawn with one sample; the
     # samples of the edges cover it.
-    check(single > 0, "no seam pixel in the single-sampled frames: the count saw nothing")
-    check(multiple and all(n == 0 for n in multiple.values()),
-          "seam pixels with samples: %s" % multiple)
+    check(sum(counts[0]) > 0, "no seam pixel in the single-sampled frames: the count saw nothing")
+    check(sum(counts[4]) == 0, "%d seam pixels with 4 samples" % sum(counts[4]))
 
 
 CASES = {"x11-samples": x11_samples, "x11-edges": x11_edges, "sway-edges": sway_edges,
