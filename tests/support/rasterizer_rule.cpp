@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
   const int processors = UsableProcessors();
   const int threads = argc == 4 ? std::atoi(argv[3]) : processors;
   const int samples = RasterizerSamplesFor(pixels, hertz, threads);
-  std::printf("samples %d threads %d\n", samples,
-              argc == 4 ? threads : RasterizerThreadsForSamples(pixels, hertz, processors, samples));
+  std::printf(
+      "samples %d threads %d\n", samples,
+      argc == 4 ? threads : RasterizerThreadsForSamples(pixels, hertz, processors, samples));
   return 0;
 }

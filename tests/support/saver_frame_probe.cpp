@@ -67,8 +67,10 @@ void FrameShown() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) GLXWindow glXCreateWindow(
-    Display* display, GLXFBConfig config, Window window, const int* attributes) {
+extern "C" __attribute__((visibility("default"))) GLXWindow glXCreateWindow(Display* display,
+                                                                            GLXFBConfig config,
+                                                                            Window window,
+                                                                            const int* attributes) {
   using Create = GLXWindow (*)(Display*, GLXFBConfig, Window, const int*);
   using Attribute = int (*)(Display*, GLXFBConfig, int, int*);
   static const Create create = Next<Create>("glXCreateWindow");
@@ -86,7 +88,7 @@ extern "C" __attribute__((visibility("default"))) GLXWindow glXCreateWindow(
 }
 
 extern "C" __attribute__((visibility("default"))) void glXSwapBuffers(Display* display,
-                                                                     GLXDrawable drawable) {
+                                                                      GLXDrawable drawable) {
   using Swap = void (*)(Display*, GLXDrawable);
   using Synchronize = int (*)(Display*, Bool);
   static const Swap swap = Next<Swap>("glXSwapBuffers");
@@ -113,7 +115,7 @@ extern "C" __attribute__((visibility("default"))) EGLSurface eglCreateWindowSurf
 
 // EGL's swap on Wayland commits the buffer and flushes the connection itself.
 extern "C" __attribute__((visibility("default"))) EGLBoolean eglSwapBuffers(EGLDisplay display,
-                                                                           EGLSurface surface) {
+                                                                            EGLSurface surface) {
   using Swap = EGLBoolean (*)(EGLDisplay, EGLSurface);
   static const Swap swap = Next<Swap>("eglSwapBuffers");
   if (swap == nullptr) return EGL_FALSE;
