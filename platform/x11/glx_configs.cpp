@@ -4,12 +4,12 @@
 
 #include <X11/Xutil.h>
 
-#include <cstring>
 #include <vector>
 
 #include "platform/posix/posix_messages.h"
 #include "platform/window_core/multisample_twin.h"
 #include "platform/window_core/sample_setting.h"
+#include "platform/window_core/token_list.h"
 #include "platform/x11/x11_rasterizer_threads.h"
 
 namespace {
@@ -86,23 +86,12 @@ SampledConfig SampledConfigOf(Display* display, GLXFBConfig config) {
   return sampled;
 }
 
-bool HasToken(const char* list, const char* token) {
-  if (list == nullptr) return false;
-  const size_t length = std::strlen(token);
-  for (const char* at = std::strstr(list, token); at != nullptr; at = std::strstr(at + 1, token)) {
-    const bool starts = at == list || at[-1] == ' ';
-    const bool ends = at[length] == '\0' || at[length] == ' ';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 // Whether the screen's renderer draws on the processor, as Mesa's
 // GLX_MESA_query_renderer tells before any context exists. A driver that
 // cannot say is not Mesa's, and those all draw in hardware.
 bool RendererIsSoftware(Display* display) {
   const int screen = DefaultScreen(display);
-  if (!HasToken(glXQueryExtensionsString(display, screen), "GLX_MESA_query_renderer")) {
+  if (!ListHasToken(glXQueryExtensionsString(display, screen), "GLX_MESA_query_renderer")) {
     return false;
   }
   const auto query = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(

@@ -13,6 +13,21 @@
 
 namespace {
 
+// The arguments after the program name, as a case prints them.
+void PrintArguments(const std::vector<const char*>& arguments, std::ostream* out) {
+  for (const char* argument : arguments) {
+    PrintQuoted(argument, out);
+    *out << ' ';
+  }
+}
+
+// The arguments read as the process entry reads them, after the program name.
+SaverArguments Read(const std::vector<const char*>& arguments) {
+  std::vector<const char*> argv = {"lumora"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+}
+
 struct ArgumentsCase {
   std::vector<const char*> arguments;  // after the program name
   SaverRun run;
@@ -20,18 +35,13 @@ struct ArgumentsCase {
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* out) {
-  for (const char* argument : c.arguments) {
-    PrintQuoted(argument, out);
-    *out << ' ';
-  }
+  PrintArguments(c.arguments, out);
 }
 
 class ReadSaverArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(ReadSaverArgumentsTest, ChoosesTheRun) {
-  std::vector<const char*> argv = {"lumora"};
-  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const SaverArguments read = ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+  const SaverArguments read = Read(GetParam().arguments);
   EXPECT_EQ(read.run, GetParam().run);
   EXPECT_EQ(read.text, GetParam().text);
 }
@@ -116,18 +126,13 @@ struct BackendOptionsCase {
 };
 
 void PrintTo(const BackendOptionsCase& c, std::ostream* out) {
-  for (const char* argument : c.arguments) {
-    PrintQuoted(argument, out);
-    *out << ' ';
-  }
+  PrintArguments(c.arguments, out);
 }
 
 class BackendOptionsTest : public testing::TestWithParam<BackendOptionsCase> {};
 
 TEST_P(BackendOptionsTest, AreReadAndLeftOutOfTheWindowsArguments) {
-  std::vector<const char*> argv = {"lumora"};
-  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const SaverArguments read = ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+  const SaverArguments read = Read(GetParam().arguments);
   EXPECT_EQ(read.problem, GetParam().problem);
   if (read.run == SaverRun::kUsageError) return;
   EXPECT_EQ(read.backend, GetParam().backend);
@@ -230,18 +235,13 @@ struct SamplesOptionCase {
 };
 
 void PrintTo(const SamplesOptionCase& c, std::ostream* out) {
-  for (const char* argument : c.arguments) {
-    PrintQuoted(argument, out);
-    *out << ' ';
-  }
+  PrintArguments(c.arguments, out);
 }
 
 class SamplesOptionTest : public testing::TestWithParam<SamplesOptionCase> {};
 
 TEST_P(SamplesOptionTest, IsReadWithItsCount) {
-  std::vector<const char*> argv = {"lumora"};
-  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const SaverArguments read = ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+  const SaverArguments read = Read(GetParam().arguments);
   EXPECT_EQ(read.run, GetParam().run);
   EXPECT_EQ(read.problem, GetParam().problem);
   if (read.run == SaverRun::kUsageError) return;
