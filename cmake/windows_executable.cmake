@@ -19,6 +19,20 @@ set_target_properties(lumora_scr PROPERTIES
   OUTPUT_NAME lumora
   SUFFIX .scr
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+# The application manifest (platform/win32/lumora.manifest.in), linked in as
+# a resource: per-monitor DPI awareness, the Windows versions it supports and
+# Common Controls 6. Windows reads it as the process starts; the system code
+# knows nothing of it.
+enable_language(RC)
+set(LUMORA_MANIFEST_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
+set(LUMORA_MANIFEST_FILE ${PROJECT_BINARY_DIR}/lumora.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/platform/win32/lumora.manifest.in ${LUMORA_MANIFEST_FILE}
+  @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/platform/win32/lumora_manifest.rc.in
+  ${PROJECT_BINARY_DIR}/lumora_manifest.rc @ONLY)
+target_sources(lumora_scr PRIVATE ${PROJECT_BINARY_DIR}/lumora_manifest.rc)
+set_source_files_properties(${PROJECT_BINARY_DIR}/lumora_manifest.rc PROPERTIES
+  OBJECT_DEPENDS ${LUMORA_MANIFEST_FILE})
 # The layer's objects (GL_ATI_envmap_bumpmap where the driver lacks it, its
 # look-up of the driver, the WGL wrappers) are linked as objects, ahead of
 # every library, so that their definitions bind the system's calls.

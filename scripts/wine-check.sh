@@ -5,10 +5,15 @@
 #   "/s" on Wine's OpenGL with GL_ATI_envmap_bumpmap hidden by
 #   LUMORA_EXTENSION_OVERRIDE shows the "Error" box and exits 0 once it is
 #   dismissed;
+# - every run at Wine's DPI of 144 (LogPixels, Windows' display scaling at
+#   150 %), where a saver that did not declare itself DPI aware (lumora.scr's
+#   manifest does) would get a screen two thirds the server's size;
 # - "/s" on Wine's own OpenGL (Mesa, which lacks GL_ATI_envmap_bumpmap: the
-#   layer emulates it): the coin is drawn, the first frame equals the Linux
-#   build's on the same server within a bound (tests/windows/first_frame.py),
-#   a later frame differs, and a key ends the run with exit code 0; the same
+#   layer emulates it): the coin is drawn, the first frame fills the server's
+#   screen and equals the Linux build's there within a bound
+#   (tests/windows/first_frame.py; the Linux build with --samples 0, since
+#   the Windows saver asks for no samples and Wine's driver adds none), a
+#   later frame differs, and a key ends the run with exit code 0; the same
 #   saver at the root of drive C, started in another folder, finds its images;
 # - the command line: WinMain receives what follows the program name, skipped
 #   as on every other host, for each form the command-line unit test knows;
@@ -129,6 +134,17 @@ run_checks() {
     report $? "$label: box titled '$caption' shown, exit $status once dismissed"
   }
 
+  # Display scaling at 150 %: Windows (and Wine) give a program that is not
+  # DPI aware a screen of 96/144 the size and stretch its picture.
+  local dpi
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$wine_dpi" /f \
+    >/dev/null 2>&1
+  wineserver -w
+  dpi=$(wine reg query 'HKCU\Control Panel\Desktop' /v LogPixels 2>/dev/null |
+    sed -n -E 's/.*REG_DWORD[[:space:]]+0x([0-9a-fA-F]+).*/\1/p' | head -n 1)
+  [ -n "$dpi" ] && [ $((16#$dpi)) = "$wine_dpi" ]
+  report $? "Wine's DPI (LogPixels) is $((16#${dpi:-0})), as at 150 % display scaling"
+
   # The configure box has an empty caption, so its window has an empty title.
   box_then_exit "" '"/c"' "" wine "$saver" /c
 
@@ -237,7 +253,8 @@ first_frame_checks() {
   cp "$linux_saver" "$linux_dir/lumora"
   cp -R "$(dirname "$saver")/Velantrix" "$linux_dir/"
 
-  capture_first_frame "$linux_dir/first.png" env -u "$override_variable" "$linux_dir/lumora" /s
+  capture_first_frame "$linux_dir/first.png" env -u "$override_variable" "$linux_dir/lumora" \
+    --samples 0 /s
   linux_result=$result
   if [ "$status" != 0 ]; then
     report 1 "$label: the Linux build's first frame: $linux_result"
@@ -253,7 +270,7 @@ first_frame_checks() {
   status=0
   figures=$("$system_python" "$root/tests/windows/first_frame.py" compare "$linux_dir/first.png" \
     "$windows_dir/first.png" "$max_pixels" "$max_difference") || status=$?
-  report "$status" "$label: coin drawn, first frame equal to the Linux build's ($figures; bound $max_pixels pixels, $max_difference)"
+  report "$status" "$label at $wine_dpi DPI: coin drawn, first frame over the server's whole screen equal to the Linux build's ($figures; bound $max_pixels pixels, $max_difference)"
   [ "$status" = 0 ] || echo "     pictures: $linux_dir/first.png, $windows_dir/first.png"
   [[ "$windows_result" = *"later frame differs"*"exit 0" ]]
   report $? "$label: $windows_result (Linux build: $linux_result)"
@@ -378,6 +395,7 @@ system_python=/usr/bin/python3
 [ -x "$system_python" ] || system_python=python3
 override_variable=LUMORA_EXTENSION_OVERRIDE
 hide_bump=-GL_ATI_envmap_bumpmap
+wine_dpi=144
 
 if [ "${1:-}" = --under-x ]; then
   set +e

@@ -4,17 +4,22 @@
 // same way: frames as the X server sees them drawn (DAMAGE on the root
 // window), processor time from /proc/<pid>/stat, over the same stretch of
 // wall-clock time after a second of warm-up, and the rasterizer threads the
-// software driver started (its threads named llvmpipe-N). Beside the saver,
-// in the same run and on the same server: the same window clearing and
-// swapping only (the empty frame), the saver unpaced (vblank_mode=0), and
-// gears and mirrorblob from xscreensaver-gl with their default settings,
-// drawing on the root window.
+// software driver started (its threads named llvmpipe-N) and the samples a
+// pixel of its window's configuration (the GLX configuration of the
+// window's visual). The saver runs with the samples the layer chooses, and
+// with 0 and with 4 side by side. Beside it, in the same run and on the same
+// server: the same window clearing and swapping only (the empty frame), the
+// saver unpaced (vblank_mode=0), and gears and mirrorblob from
+// xscreensaver-gl with their default settings, drawing on the root window.
 //
 // With --curve it measures instead what the layer's choice of rasterizer
-// threads rests on (platform/x11/rasterizer_threads.cpp): the saver unpaced
-// at each size with 1 to 12 threads, its frame time and processor time.
+// threads and samples rests on (platform/rasterizer/rasterizer_threads.cpp):
+// the saver unpaced at each size with 0 and with 4 samples and 1 to 12
+// threads, its frame time and processor time.
 //
-// Usage: saver_pacing_bench [SECONDS] [--curve]   (default 5, or $LUMORA_BENCH_SECONDS)
+// Usage: saver_pacing_bench [SECONDS] [--curve] [--size WxH]
+//   SECONDS defaults to 5, or $LUMORA_BENCH_SECONDS; --size measures one of
+//   the three sizes alone.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -31,6 +36,7 @@
 #include <vector>
 
 #include "tests/host/damage_frame_counter.h"
+#include "tests/host/host_window_client.h"
 #include "tests/host/rasterizer_thread_count.h"
 
 namespace {
@@ -45,8 +51,9 @@ struct ScreenSize {
 };
 
 const ScreenSize kSizes[] = {{1920, 1080}, {2560, 1440}, {3840, 2160}};
-// The thread counts of the curve.
+// The thread counts and samples of the curve.
 const int kCurveThreads[] = {1, 2, 3, 4, 6, 8, 12};
+const char* const kCurveSamples[] = {"0", "4"};
 const char kXscreensaverHacks[] = "/usr/libexec/xscreensaver/";
 
 struct Program {
@@ -63,6 +70,9 @@ struct Figures {
   double frames = 0.0;
   double coreSeconds = 0.0;
   int rasterizerThreads = 0;
+  // The samples a pixel of the program's window; -1 where it has none of
+  // its own (a program drawing on the root window).
+  int samples = -1;
   double Fps() const { return frames / seconds; }
   double Cores() const { return coreSeconds / seconds; }
   double CoreSecondsPerFrame() const { return frames > 0 ? coreSeconds / frames : 0.0; }
@@ -164,6 +174,12 @@ Figures Measure(const Program& program, int seconds) {
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.coreSeconds = CoreSecondsOf(pid) - cpuBefore;
     figures.rasterizerThreads = RasterizerThreadsOf(pid);
+    HostWindowClient client(std::getenv("DISPLAY"));
+    if (client.IsOpen()) {
+      if (const unsigned long window = client.WindowOfProcess(pid)) {
+        figures.samples = client.SamplesOf(window);
+      }
+    }
     figures.measured = Alive(pid);
   }
   kill(pid, SIGKILL);
@@ -179,25 +195,34 @@ std::string Ratio(double a, const Figures& b) {
   return text;
 }
 
+std::string SamplesText(int samples) {
+  return samples < 0 ? "-" : std::to_string(samples);
+}
+
 void PrintHeading(const char* first) {
-  std::printf("%-26s %7s %7s %6s %12s %10s %8s %8s\n", first, "threads", "fps", "cores",
-              "core-s/frame", "per MP", "x empty", "x gears");
+  std::printf("%-30s %7s %7s %7s %6s %12s %10s %8s %8s\n", first, "samples", "threads", "fps",
+              "cores", "core-s/frame", "per MP", "x empty", "x gears");
 }
 
 void PrintRow(const std::string& name, const Figures& f, const ScreenSize& size,
               const Figures& empty, const Figures& gears) {
-  std::printf(
-      "%-26s %7d %7.1f %6.2f %12.4f %10.4f %8s %8s\n", name.c_str(), f.rasterizerThreads, f.Fps(),
-      f.Cores(), f.CoreSecondsPerFrame(), f.CoreSecondsPerFrame() / size.Megapixels(),
-      Ratio(f.CoreSecondsPerFrame(), empty).c_str(), Ratio(f.CoreSecondsPerFrame(), gears).c_str());
+  std::printf("%-30s %7s %7d %7.1f %6.2f %12.4f %10.4f %8s %8s\n", name.c_str(),
+              SamplesText(f.samples).c_str(), f.rasterizerThreads, f.Fps(), f.Cores(),
+              f.CoreSecondsPerFrame(), f.CoreSecondsPerFrame() / size.Megapixels(),
+              Ratio(f.CoreSecondsPerFrame(), empty).c_str(),
+              Ratio(f.CoreSecondsPerFrame(), gears).c_str());
 }
 
-// The saver, the empty frame, the saver unpaced, gears and mirrorblob.
+// The saver with the layer's samples, with 0 and with 4, the empty frame, the
+// saver unpaced, gears and mirrorblob.
 void MeasureBeside(const ScreenSize& size, int seconds) {
   const std::string gears = std::string(kXscreensaverHacks) + "gears";
   const std::string mirrorblob = std::string(kXscreensaverHacks) + "mirrorblob";
+  enum { kChosen, kNoSamples, kFourSamples, kEmpty, kUnpaced, kGears, kMirrorblob };
   const std::vector<Program> programs = {
       {"lumora /s", {LUMORA_EXECUTABLE, "/s"}, {}},
+      {"lumora --samples 0 /s", {LUMORA_EXECUTABLE, "--samples", "0", "/s"}, {}},
+      {"lumora --samples 4 /s", {LUMORA_EXECUTABLE, "--samples", "4", "/s"}, {}},
       {"empty frame", {LUMORA_EMPTY_FRAME, "/s"}, {}},
       {"lumora /s, vblank_mode=0", {LUMORA_EXECUTABLE, "/s"}, {"vblank_mode=0"}},
       {"gears -root", {gears, "-root"}, {}},
@@ -210,33 +235,41 @@ void MeasureBeside(const ScreenSize& size, int seconds) {
   PrintHeading("program");
   for (size_t i = 0; i < programs.size(); ++i) {
     if (results[i].measured) {
-      PrintRow(programs[i].name, results[i], size, results[1], results[3]);
+      PrintRow(programs[i].name, results[i], size, results[kEmpty], results[kGears]);
       continue;
     }
     const bool installed = access(programs[i].argv[0].c_str(), X_OK) == 0;
-    std::printf("%-26s (%s %s)\n", programs[i].name.c_str(),
+    std::printf("%-30s (%s %s)\n", programs[i].name.c_str(),
                 installed ? "did not draw:" : "not installed:", programs[i].argv[0].c_str());
+  }
+  if (results[kNoSamples].measured && results[kFourSamples].measured) {
+    std::printf("4 samples: %s x the processor time of a frame of 0 samples\n",
+                Ratio(results[kFourSamples].CoreSecondsPerFrame(), results[kNoSamples]).c_str());
   }
 }
 
-// The saver unpaced with each thread count: a frame's time is 1/fps.
+// The saver unpaced with each sample count and thread count: a frame's time
+// is 1/fps.
 void MeasureCurve(const ScreenSize& size, int seconds) {
   std::printf("\n%s (%.2f MP), saver unpaced\n", size.Text().c_str(), size.Megapixels());
-  std::printf("%-8s %7s %9s %6s %12s %10s %6s\n", "threads", "fps", "frame ms", "cores",
-              "core-s/frame", "per MP", "load");
-  for (const int threads : kCurveThreads) {
-    const Program saver = {"lumora /s, vblank_mode=0",
-                           {LUMORA_EXECUTABLE, "/s"},
-                           {"vblank_mode=0", "LP_NUM_THREADS=" + std::to_string(threads)}};
-    const Figures f = Measure(saver, seconds);
-    if (!f.measured) {
-      std::printf("%-8d (did not draw)\n", threads);
-      continue;
+  std::printf("%-7s %-8s %7s %9s %6s %12s %10s %6s\n", "samples", "threads", "fps", "frame ms",
+              "cores", "core-s/frame", "per MP", "load");
+  for (const char* samples : kCurveSamples) {
+    for (const int threads : kCurveThreads) {
+      const Program saver = {"lumora /s, vblank_mode=0",
+                             {LUMORA_EXECUTABLE, "--samples", samples, "/s"},
+                             {"vblank_mode=0", "LP_NUM_THREADS=" + std::to_string(threads)}};
+      const Figures f = Measure(saver, seconds);
+      if (!f.measured) {
+        std::printf("%-7s %-8d (did not draw)\n", samples, threads);
+        continue;
+      }
+      std::printf("%-7s %-8d %7.1f %9.2f %6.2f %12.4f %10.4f %6.1f\n",
+                  SamplesText(f.samples).c_str(), threads, f.Fps(), 1000.0 / f.Fps(), f.Cores(),
+                  f.CoreSecondsPerFrame(), f.CoreSecondsPerFrame() / size.Megapixels(),
+                  LoadAverage());
+      std::fflush(stdout);
     }
-    std::printf("%-8d %7.1f %9.2f %6.2f %12.4f %10.4f %6.1f\n", threads, f.Fps(), 1000.0 / f.Fps(),
-                f.Cores(), f.CoreSecondsPerFrame(), f.CoreSecondsPerFrame() / size.Megapixels(),
-                LoadAverage());
-    std::fflush(stdout);
   }
 }
 
@@ -245,11 +278,14 @@ void MeasureCurve(const ScreenSize& size, int seconds) {
 int main(int argc, char** argv) {
   int seconds = 5;
   bool curve = false;
+  std::string only;
   if (const char* setting = std::getenv("LUMORA_BENCH_SECONDS")) seconds = std::atoi(setting);
   // Google Benchmark's flags, which the benchmark script passes to all, are no concern here.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--curve") == 0) {
       curve = true;
+    } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+      only = argv[++i];
     } else if (argv[i][0] != '-') {
       seconds = std::atoi(argv[i]);
     }
@@ -261,6 +297,7 @@ int main(int argc, char** argv) {
   std::printf("%d s each on Xvfb, llvmpipe; %ld processors, load average %.1f\n", seconds,
               sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
   for (const ScreenSize& size : kSizes) {
+    if (!only.empty() && only != size.Text()) continue;
     pid_t server = -1;
     const std::string number = StartServer(size, &server);
     if (number.empty()) {

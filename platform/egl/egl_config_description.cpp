@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/window_core/multisample_twin.h"
+#include "platform/window_core/pixel_format_match.h"
+
 namespace {
 
 BYTE Bits(int value) {
@@ -54,4 +57,22 @@ std::vector<int> CandidateOrder(const std::vector<EglConfigFacts>& configs) {
   };
   std::stable_sort(order.begin(), order.end(), [&rank](int a, int b) { return rank(a) < rank(b); });
   return order;
+}
+
+int ChooseEglConfig(const std::vector<EglConfigFacts>& configs, const PIXELFORMATDESCRIPTOR& wanted,
+                    int samples) {
+  const std::vector<int> order = CandidateOrder(configs);
+  std::vector<PIXELFORMATDESCRIPTOR> offered;
+  for (int index : order) offered.push_back(DescribeEglConfig(configs[static_cast<size_t>(index)]));
+  const int best = BestPixelFormat(wanted, offered.data(), static_cast<int>(offered.size()));
+  if (best < 0) return -1;
+  std::vector<SampledConfig> sampled;
+  for (const EglConfigFacts& facts : configs) {
+    SampledConfig config;
+    config.usable = facts.window && facts.openGl;
+    config.traits = {facts.red, facts.green, facts.blue, facts.alpha, facts.depth, facts.stencil};
+    config.samples = facts.samples;
+    sampled.push_back(config);
+  }
+  return MultisampledTwin(sampled, order[static_cast<size_t>(best)], samples);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// GDI's pixel format descriptors of EGL configurations, apart from EGL, so
-// that tests can give the facts directly.
+// GDI's pixel format descriptors of EGL configurations and the choice among
+// them, apart from EGL, so that tests can give the facts directly.
 
 #include <vector>
 
@@ -29,7 +29,15 @@ PIXELFORMATDESCRIPTOR DescribeEglConfig(const EglConfigFacts& facts);
 // The configurations ChoosePixelFormat considers (those that draw OpenGL
 // into windows), as indices into `configs`, in the order its ties go by:
 // single-sampled before multisampled (the descriptor cannot ask for
-// samples, and a software rasterizer pays for each), and 8 bits a channel
-// before deeper colour (what compositors composite without conversion),
-// each group in EGL's own order.
+// samples; the layer takes the chosen one's multisampled twin itself where
+// it asks for samples), and 8 bits a channel before deeper colour (what
+// compositors composite without conversion), each group in EGL's own order.
 std::vector<int> CandidateOrder(const std::vector<EglConfigFacts>& configs);
+
+// ChoosePixelFormat's choice among the configurations, as an index into
+// `configs` (-1 where none serves): the best for the descriptor in the
+// order above (pixel_format_match.h), then, for `samples` of 2 or more, its
+// multisampled twin (multisample_twin.h: the same channels, depth and
+// stencil), where EGL offers one.
+int ChooseEglConfig(const std::vector<EglConfigFacts>& configs, const PIXELFORMATDESCRIPTOR& wanted,
+                    int samples);

@@ -7,29 +7,17 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <cstring>
-
 #include "platform/egl/egl_state.h"
+#include "platform/window_core/token_list.h"
 
 EglState eglLayer;
 
 namespace {
 
-bool HasToken(const char* list, const char* token) {
-  if (list == nullptr) return false;
-  const size_t length = std::strlen(token);
-  for (const char* at = std::strstr(list, token); at != nullptr; at = std::strstr(at + 1, token)) {
-    const bool starts = at == list || at[-1] == ' ';
-    const bool ends = at[length] == '\0' || at[length] == ' ';
-    if (starts && ends) return true;
-  }
-  return false;
-}
-
 EGLDisplay PlatformDisplay(wl_display* connection) {
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (HasToken(clientExtensions, "EGL_KHR_platform_wayland") ||
-      HasToken(clientExtensions, "EGL_EXT_platform_wayland")) {
+  if (ListHasToken(clientExtensions, "EGL_KHR_platform_wayland") ||
+      ListHasToken(clientExtensions, "EGL_EXT_platform_wayland")) {
     using GetPlatformDisplay = EGLDisplay (*)(EGLenum, void*, const EGLint*);
     auto getDisplay =
         reinterpret_cast<GetPlatformDisplay>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -56,7 +44,7 @@ bool EglOpen(wl_display* connection, std::string* reason) {
     layer.display = EGL_NO_DISPLAY;
     return false;
   }
-  if (!HasToken(eglQueryString(layer.display, EGL_CLIENT_APIS), "OpenGL") ||
+  if (!ListHasToken(eglQueryString(layer.display, EGL_CLIENT_APIS), "OpenGL") ||
       !eglBindAPI(EGL_OPENGL_API)) {
     *reason = "EGL on the Wayland compositor's display offers no desktop OpenGL";
     EglClose();
@@ -78,6 +66,24 @@ bool EglOpen(wl_display* connection, std::string* reason) {
     return false;
   }
   return true;
+}
+
+bool EglDisplayIsSoftware() {
+  if (eglLayer.display == EGL_NO_DISPLAY ||
+      !ListHasToken(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_device_query")) {
+    return false;
+  }
+  const auto queryDisplay = reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(
+      eglGetProcAddress("eglQueryDisplayAttribEXT"));
+  const auto queryDevice = reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(
+      eglGetProcAddress("eglQueryDeviceStringEXT"));
+  EGLAttrib device = 0;
+  if (queryDisplay == nullptr || queryDevice == nullptr ||
+      !queryDisplay(eglLayer.display, EGL_DEVICE_EXT, &device) || device == 0) {
+    return false;
+  }
+  return ListHasToken(queryDevice(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS),
+                      "EGL_MESA_device_software");
 }
 
 void EglClose() {

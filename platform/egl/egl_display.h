@@ -11,6 +11,11 @@ struct wl_display;
 // EGL or desktop OpenGL through it is missing.
 bool EglOpen(wl_display* display, std::string* reason);
 
+// Whether the display's device draws on the processor, as Mesa's
+// EGL_MESA_device_software tells of it; a device that cannot be asked is
+// taken for hardware, as every driver without Mesa's extensions draws.
+bool EglDisplayIsSoftware();
+
 // Ends EGL's use of the display.
 void EglClose();
 

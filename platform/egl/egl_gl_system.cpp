@@ -18,7 +18,6 @@
 #include "platform/egl/egl_state.h"
 #include "platform/wayland/wayland_window.h"
 #include "platform/window_core/gl_system.h"
-#include "platform/window_core/pixel_format_match.h"
 #include "platform/window_core/window_core.h"
 
 namespace {
@@ -56,11 +55,7 @@ EglWindowSurface* SurfaceOf(const WindowRecord& window) {
 int ChoosePixelFormat(WindowRecord&, const PIXELFORMATDESCRIPTOR& wanted) {
   std::vector<EglConfigFacts> facts;
   for (EGLConfig config : eglLayer.configs) facts.push_back(FactsOf(config));
-  const std::vector<int> order = CandidateOrder(facts);
-  std::vector<PIXELFORMATDESCRIPTOR> offered;
-  for (int index : order) offered.push_back(DescribeEglConfig(facts[static_cast<size_t>(index)]));
-  const int best = BestPixelFormat(wanted, offered.data(), static_cast<int>(offered.size()));
-  return best >= 0 ? order[static_cast<size_t>(best)] + 1 : 0;
+  return ChooseEglConfig(facts, wanted, eglLayer.samples) + 1;
 }
 
 bool SetPixelFormat(WindowRecord& window, int format) {

@@ -24,6 +24,9 @@ struct EglWindowSurface {
 struct EglState {
   EGLDisplay display = EGL_NO_DISPLAY;
   std::vector<EGLConfig> configs;
+  // The samples a pixel the windows' configurations are to have
+  // (window_core/sample_setting.h); 0 for one.
+  int samples = 0;
   // Keyed by window handle value.
   std::map<uintptr_t, EglWindowSurface> windows;
 };

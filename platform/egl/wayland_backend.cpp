@@ -3,43 +3,29 @@
 
 #include "platform/egl/wayland_backend.h"
 
-#include <sched.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/egl/egl_display.h"
 #include "platform/egl/egl_gl_system.h"
-#include "platform/rasterizer/rasterizer_threads.h"
+#include "platform/egl/egl_state.h"
+#include "platform/rasterizer/rasterizer_setup.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/wayland/wayland_window_system.h"
 #include "platform/window_core/gl_system.h"
+#include "platform/window_core/sample_setting.h"
 #include "platform/window_core/window_core.h"
 
 namespace {
 
-constexpr char kThreadsSetting[] = "LP_NUM_THREADS";
-
-// The processors the process may run on (a cpuset or taskset may allow
-// fewer than the machine has).
-int UsableProcessors() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
-  return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-}
-
 // Mesa's software rasterizer starts its threads when EGL first meets the
 // display, so the count is set before eglInitialize, from the output the
 // coin covers (its physical pixels and refresh), unless the user set it.
-void ChooseRasterizerThreads(const WaylandOutput& output) {
-  if (std::getenv(kThreadsSetting) != nullptr) return;
+// Answers the samples a software driver's frames take.
+int ChooseRasterizerThreads(const WaylandOutput& output) {
   const int64_t pixels = static_cast<int64_t>(output.facts.modeWidth) * output.facts.modeHeight;
-  const int threads = RasterizerThreadsFor(pixels, RefreshHertz(output.facts), UsableProcessors());
-  setenv(kThreadsSetting, std::to_string(threads).c_str(), 0);
+  return PrepareSoftwareRasterizer(pixels, RefreshHertz(output.facts), SamplesAsked());
 }
 
 }  // namespace
@@ -65,11 +51,12 @@ bool UseWaylandBackend(const WaylandRunOptions& options, std::string* reason) {
     return false;
   }
   layer.coinOutputName = outputs[static_cast<size_t>(chosen)]->globalName;
-  ChooseRasterizerThreads(*outputs[static_cast<size_t>(chosen)]);
+  const int softwareSamples = ChooseRasterizerThreads(*outputs[static_cast<size_t>(chosen)]);
   if (!EglOpen(layer.display, reason)) {
     WaylandDisconnect();
     return false;
   }
+  eglLayer.samples = SamplesToTake(EglDisplayIsSoftware(), softwareSamples);
   UseWindowSystem(WaylandWindowSystem());
   UseGlSystem(EglGlSystem());
   return true;

@@ -18,6 +18,7 @@
 #include "platform/posix/posix_messages.h"
 #include "platform/posix/posix_saver_arguments.h"
 #include "platform/win32.h"
+#include "platform/window_core/sample_setting.h"
 #include "platform/window_core/window_core.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_host_window.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
   // with 0 (posix_end_signals.h); one taken before any window exists closes
   // the saver window as soon as the pump first runs.
   InstallEndSignals();
+  // Before the backend starts: the rasterizer's threads follow the samples.
+  if (arguments.samples != kSamplesNotGiven) SetSamplesOption(arguments.samples);
   bool onWayland = false;
   if (!ChooseAndStartBackend(arguments, &onWayland)) return kNoDisplayExitCode;
   switch (arguments.run) {

@@ -120,6 +120,15 @@ SaverArguments ReadSaverArguments(int argc, const char* const* argv) {
                           "--layer " + Quoted(value) + " is neither background nor overlay");
       }
       waylandOption = waylandOption != nullptr ? waylandOption : "--layer";
+    } else if (std::strcmp(argument, "--samples") == 0 ||
+               (attached = AttachedValue(argument, "--samples")) != nullptr) {
+      if (attached == nullptr && !hasNext) {
+        return UsageError(argument, "--samples needs 0, 2, 4 or 8");
+      }
+      const char* value = attached != nullptr ? attached : argv[++i];
+      if (!ReadSampleCount(value, &result.samples)) {
+        return UsageError(argument, "--samples " + Quoted(value) + " is none of 0, 2, 4 and 8");
+      }
     } else if (std::strncmp(argument, "--", 2) == 0) {
       return UsageError(argument, "unknown option " + Quoted(argument));
     } else {
@@ -165,6 +174,18 @@ WindowIdReading ReadWindowId(const char* text, uint32_t* id) {
   return WindowIdReading::kValid;
 }
 
+bool ReadSampleCount(const char* text, int* samples) {
+  if (text == nullptr) return false;
+  while (IsBlank(*text)) ++text;
+  const char digit = *text;
+  if (digit != '0' && digit != '2' && digit != '4' && digit != '8') return false;
+  ++text;
+  while (IsBlank(*text)) ++text;
+  if (*text != '\0') return false;
+  if (samples != nullptr) *samples = digit - '0';
+  return true;
+}
+
 bool BlankOrMissing(const char* text) {
   if (text == nullptr) return true;
   while (IsBlank(*text)) ++text;
@@ -172,9 +193,10 @@ bool BlankOrMissing(const char* text) {
 }
 
 const char* SaverUsageText() {
-  return "usage: lumora [--x11 | --wayland] [--output NAME] [--layer LAYER] [/s | /c]\n"
-         "       lumora --root\n"
-         "       lumora --window-id ID\n"
+  return "usage: lumora [--x11 | --wayland] [--output NAME] [--layer LAYER] [--samples N]\n"
+         "              [/s | /c]\n"
+         "       lumora --root [--samples N]\n"
+         "       lumora --window-id ID [--samples N]\n"
          "       lumora --help\n"
          "       lumora --version\n"
          "\n"
@@ -192,6 +214,10 @@ const char* SaverUsageText() {
          "  --layer LAYER    on Wayland, overlay (the default: above everything, input\n"
          "                   ends it) or background (under every window, taking no\n"
          "                   input, as a wallpaper or under a locker); implies --wayland\n"
+         "  --samples N      antialiased edges: N samples a pixel, 0 (off), 2, 4 or 8\n"
+         "                   (also --samples=N and $LUMORA_SAMPLES); without it, 4 on\n"
+         "                   a graphics card, and on a software driver as many as the\n"
+         "                   processors draw at the display's rate\n"
          "  --help           show this text\n"
          "  --version        show the version\n"
          "\n"

@@ -6,7 +6,8 @@
 // version; --x11 and --wayland choose the backend, --output and --layer say
 // how the saver is shown on Wayland. Anything else is left to WinMain, which
 // gives it its Windows meaning, so these may come with the Windows switches
-// (lumora --wayland /s).
+// (lumora --wayland /s). --samples N says how many samples a pixel the
+// layer asks of the driver.
 
 #include <cstdint>
 #include <string>
@@ -24,8 +25,9 @@ enum class SaverRun {
   // --version: "lumora <version>" on standard output.
   kVersion,
   // An argument starting with "--" that is none of these, an option without
-  // its value, a --layer that is neither background nor overlay, or options
-  // that exclude each other: the usage text on standard error.
+  // its value, a --layer that is neither background nor overlay, a
+  // --samples that is none of 0, 2, 4 and 8, or options that exclude each
+  // other: the usage text on standard error.
   kUsageError,
 };
 
@@ -46,6 +48,9 @@ enum class SaverLayer {
   kBackground,
 };
 
+// No --samples: the layer chooses.
+constexpr int kSamplesNotGiven = -1;
+
 struct SaverArguments {
   SaverRun run = SaverRun::kWindows;
   // kInWindow: the window id as given. kUsageError: the argument at fault.
@@ -57,14 +62,17 @@ struct SaverArguments {
   // given.
   std::string output;
   SaverLayer layer = SaverLayer::kDefault;
+  // --samples N: 0, 2, 4 or 8; kSamplesNotGiven when not given.
+  int samples = kSamplesNotGiven;
   // The arguments that are none of these, in order: WinMain's, from which
   // the Windows command line is formed.
   std::vector<std::string> windowsArguments;
 };
 
 // Reads the arguments in order. The first --help, --version, unknown "--"
-// argument or option without its value decides; otherwise --window-id wins
-// over --root, and the last of several window ids, outputs or layers counts.
+// argument, option without its value or sample count that is none of
+// ReadSampleCount's decides; otherwise --window-id wins over --root, and the
+// last of several window ids, outputs, layers or sample counts counts.
 // --x11 goes with none of --wayland, --layer and --output; --wayland, --layer
 // and --output go with neither --root nor --window-id. In a run inside a
 // host window, the remaining arguments are ignored.
@@ -80,6 +88,11 @@ enum class WindowIdReading {
 // decimal digits, with blanks allowed around them. X gives window ids of
 // 1 to 0x1fffffff; 0 (None) and anything larger are out of range.
 WindowIdReading ReadWindowId(const char* text, uint32_t* id);
+
+// A sample count as --samples and LUMORA_SAMPLES take it: 0, 2, 4 or 8,
+// with blanks allowed around it. False, leaving *samples alone, for
+// anything else.
+bool ReadSampleCount(const char* text, int* samples);
 
 // Whether an environment value holds no more than blanks (or is missing),
 // so that it counts as unset.

@@ -4,8 +4,12 @@
 
 #include <X11/Xutil.h>
 
-#include "platform/posix/posix_messages.h"
+#include <vector>
 
+#include "platform/posix/posix_messages.h"
+#include "platform/window_core/multisample_twin.h"
+#include "platform/window_core/sample_setting.h"
+#include "platform/window_core/token_list.h"
 #include "platform/x11/x11_rasterizer_threads.h"
 
 namespace {
@@ -54,6 +58,61 @@ bool Better(const Suitability& a, const Suitability& b) {
   return false;
 }
 
+// What a program can tell of a configuration besides its samples: twins
+// differ in those alone, and so draw alike but for the edges.
+constexpr int kTraitAttributes[] = {
+    GLX_RENDER_TYPE,      GLX_X_VISUAL_TYPE,
+    GLX_CONFIG_CAVEAT,    GLX_BUFFER_SIZE,
+    GLX_RED_SIZE,         GLX_GREEN_SIZE,
+    GLX_BLUE_SIZE,        GLX_ALPHA_SIZE,
+    GLX_DEPTH_SIZE,       GLX_STENCIL_SIZE,
+    GLX_ACCUM_RED_SIZE,   GLX_ACCUM_GREEN_SIZE,
+    GLX_ACCUM_BLUE_SIZE,  GLX_ACCUM_ALPHA_SIZE,
+    GLX_DOUBLEBUFFER,     GLX_STEREO,
+    GLX_AUX_BUFFERS,      GLX_LEVEL,
+    GLX_TRANSPARENT_TYPE, GLX_FRAMEBUFFER_SRGB_CAPABLE_ARB,
+};
+
+SampledConfig SampledConfigOf(Display* display, GLXFBConfig config) {
+  SampledConfig sampled;
+  sampled.usable = (GlxAttribute(display, config, GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 &&
+                   GlxAttribute(display, config, GLX_VISUAL_ID) != 0;
+  for (const int attribute : kTraitAttributes) {
+    sampled.traits.push_back(GlxAttribute(display, config, attribute));
+  }
+  sampled.samples = GlxAttribute(display, config, GLX_SAMPLE_BUFFERS) > 0
+                        ? GlxAttribute(display, config, GLX_SAMPLES)
+                        : 0;
+  return sampled;
+}
+
+// Whether the screen's renderer draws on the processor, as Mesa's
+// GLX_MESA_query_renderer tells before any context exists. A driver that
+// cannot say is not Mesa's, and those all draw in hardware.
+bool RendererIsSoftware(Display* display) {
+  const int screen = DefaultScreen(display);
+  if (!ListHasToken(glXQueryExtensionsString(display, screen), "GLX_MESA_query_renderer")) {
+    return false;
+  }
+  const auto query = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(
+      glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXQueryRendererIntegerMESA")));
+  unsigned int accelerated = 1;
+  if (query == nullptr || !query(display, screen, 0, GLX_RENDERER_ACCELERATED_MESA, &accelerated)) {
+    return false;
+  }
+  return accelerated == 0;
+}
+
+// The configuration for the windows: the best one's multisampled twin with
+// the samples to take, or the best one itself.
+int WithSamples(Display* display, GLXFBConfig* all, int count, int best) {
+  const int wanted = SamplesToTake(RendererIsSoftware(display), x11Layer.softwareSamples);
+  if (wanted < 2) return best;
+  std::vector<SampledConfig> configs;
+  for (int i = 0; i < count; ++i) configs.push_back(SampledConfigOf(display, all[i]));
+  return MultisampledTwin(configs, best, wanted);
+}
+
 }  // namespace
 
 GLXFBConfig* GlxConfigs(Display* display, int* count) {
@@ -100,6 +159,7 @@ const X11WindowVisual& X11WindowVisualOf(Display* display) {
     }
   }
   if (best >= 0) {
+    best = WithSamples(display, all, count, best);
     XVisualInfo* info = glXGetVisualFromFBConfig(display, all[best]);
     if (info != nullptr) {
       windowVisual.visual = info->visual;

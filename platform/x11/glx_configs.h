@@ -13,7 +13,9 @@
 
 // The visual for new windows: that of the best double-buffered RGBA window
 // configuration with a depth buffer (the screen's default visual when it is
-// one of the equally good), or the default visual when GLX offers none.
+// one of the equally good), or the default visual when GLX offers none. Where
+// samples are to be taken (window_core/sample_setting.h), the visual of its
+// multisampled twin, if the driver offers one.
 const X11WindowVisual& X11WindowVisualOf(Display* display);
 
 // Every configuration of the default screen, in GLX's order; pixel format n

@@ -71,7 +71,10 @@ struct X11State {
   size_t primaryMonitorIndex = 0;
   int randrEventBase = -1;
 
-  // The screen's GLX configurations and the windows' visual (glx_configs.cpp).
+  // The screen's GLX configurations and the windows' visual (glx_configs.cpp),
+  // and the samples a pixel a software driver's frames can take
+  // (x11_rasterizer_threads.cpp), which the visual's configuration follows.
+  int softwareSamples = 0;
   bool configsAsked = false;
   GLXFBConfig* configs = nullptr;
   int configCount = 0;

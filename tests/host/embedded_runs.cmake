@@ -12,8 +12,9 @@ add_library(lumora_host_window_client STATIC
   xscreensaver_status.cpp
 )
 find_package(Threads REQUIRED)
+find_package(OpenGL REQUIRED COMPONENTS GLX)
 target_link_libraries(lumora_host_window_client PUBLIC lumora_headers X11::X11 X11::Xdamage
-  Threads::Threads)
+  OpenGL::GLX Threads::Threads)
 
 if(TARGET lumora AND TARGET coin_art)
   add_executable(saver_embedded_tests saver_embedded_test.cpp)
@@ -23,7 +24,7 @@ if(TARGET lumora AND TARGET coin_art)
     lumora_x_test_client GTest::gtest_main)
   add_dependencies(saver_embedded_tests lumora coin_art)
   gtest_discover_tests(saver_embedded_tests TEST_PREFIX "saver_embedded."
-    PROPERTIES LABELS memory TIMEOUT 120 PROCESSORS 2)
+    PROPERTIES LABELS memory TIMEOUT 120 PROCESSORS 2 ENVIRONMENT ${LUMORA_MESA_LEAKS_ENVIRONMENT})
 endif()
 
 # The daemon needs its programs and a user nobody; the test says which is

@@ -1,5 +1,6 @@
 #include "tests/host/host_window_client.h"
 
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -182,6 +183,30 @@ bool HostWindowClient::SizeOf(unsigned long window, int* width, int* height) con
   *width = attributes.width;
   *height = attributes.height;
   return true;
+}
+
+int HostWindowClient::SamplesOf(unsigned long window) const {
+  Display* d = AsDisplay(display_);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, window, &attributes) || attributes.visual == nullptr) return -1;
+  const VisualID visual = XVisualIDFromVisual(attributes.visual);
+  int count = 0;
+  GLXFBConfig* configs = glXGetFBConfigs(d, XScreenNumberOfScreen(attributes.screen), &count);
+  int samples = -1;
+  for (int i = 0; i < count && samples < 0; ++i) {
+    int id = 0;
+    if (glXGetFBConfigAttrib(d, configs[i], GLX_VISUAL_ID, &id) != Success ||
+        static_cast<VisualID>(id) != visual) {
+      continue;
+    }
+    int buffers = 0;
+    int perPixel = 0;
+    glXGetFBConfigAttrib(d, configs[i], GLX_SAMPLE_BUFFERS, &buffers);
+    glXGetFBConfigAttrib(d, configs[i], GLX_SAMPLES, &perPixel);
+    samples = buffers > 0 ? perPixel : 0;
+  }
+  if (configs != nullptr) XFree(configs);
+  return samples;
 }
 
 bool HostWindowClient::IsOverrideRedirect(unsigned long window) const {

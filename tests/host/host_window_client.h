@@ -57,6 +57,10 @@ class HostWindowClient {
   size_t WindowCount() const;
   bool SizeOf(unsigned long window, int* width, int* height) const;
   bool IsOverrideRedirect(unsigned long window) const;
+  // The samples a pixel of the GLX configuration of the window's visual (0
+  // for one); -1 when the window is gone or GLX describes no configuration
+  // of its visual.
+  int SamplesOf(unsigned long window) const;
   // The events that any client selects on the window.
   long EventMaskOfAll(unsigned long window) const;
   // Whether the mask holds any keyboard, button or pointer-motion event.

@@ -1,8 +1,9 @@
 // The real executable's software rasterizer threads on a private 3840x2160
 // Xvfb: without LP_NUM_THREADS the saver starts as many as the layer's rule
 // gives for the pixels it draws (the whole screen, or the host window of an
-// embedded run), the screen's rate (Xvfb reports none: 60 Hz) and the
-// processors it may use; an LP_NUM_THREADS of the user's stays as it is. The
+// embedded run), the screen's rate (Xvfb reports none: 60 Hz), the
+// processors it may use and the samples a pixel it draws with; an
+// LP_NUM_THREADS of the user's stays as it is. The
 // threads are counted from outside, by the names the driver gives them.
 
 #include <gtest/gtest.h>
@@ -113,6 +114,19 @@ TEST_F(SaverThreadsTest, EmbeddedRunTakesTheRulesCountForTheHostWindow) {
   EXPECT_EQ(ThreadsOfRun({"--window-id", id}, SaverEnvironment(), host),
             RasterizerThreadsFor(int64_t{kHostWidth} * kHostHeight, kXvfbHertz,
                                  ProcessorsOf(processors)));
+}
+
+// The samples asked for set the threads: 4 a pixel cost about three and a
+// half times the work of one.
+TEST_F(SaverThreadsTest, ThreadsFollowTheSamplesAskedFor) {
+  const int64_t pixels = int64_t{kScreenWidth} * kScreenHeight;
+  const int all = ProcessorsOf(processors);
+  for (const int samples : {0, 4}) {
+    EXPECT_EQ(ThreadsOfRun({"--samples", std::to_string(samples), "/s"}, SaverEnvironment(),
+                           client->Root()),
+              RasterizerThreadsForSamples(pixels, kXvfbHertz, all, samples))
+        << samples << " samples on " << all << " processors";
+  }
 }
 
 TEST_F(SaverThreadsTest, ExplicitSettingIsLeftAlone) {

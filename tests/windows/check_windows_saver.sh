@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows screensaver with the project's own script and checks
 # what it produced: lumora.scr is a 32-bit GUI program importing only system
-# DLLs, and the seven coin images lie in Velantrix/ beside it.
+# DLLs, carrying its manifest (per-monitor DPI awareness, the supported
+# Windows versions, Common Controls 6), and the seven coin images lie in
+# Velantrix/ beside it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -14,6 +16,7 @@ saver=$("$root/scripts/build-windows.sh" | tee /dev/stderr | tail -n 1)
 
 faults=0
 "$here/check_pe.sh" "$saver" || faults=1
+python3 "$here/check_manifest.py" "$saver" || faults=1
 
 for name in coinFront coinFrontDUDV coinBack coinBackDUDV coinSide coinSideDUDV spheremap; do
   image=$(dirname "$saver")/Velantrix/$name.png
@@ -26,5 +29,5 @@ for name in coinFront coinFrontDUDV coinBack coinBackDUDV coinSide coinSideDUDV 
   fi
 done
 
-[ "$faults" = 0 ] && echo "$saver: PE32 i386, Windows GUI, system DLLs only; seven images beside it"
+[ "$faults" = 0 ] && echo "$saver: PE32 i386, Windows GUI, system DLLs only, its manifest; seven images beside it"
 exit "$faults"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/window_core/pixel_format_match.h"
+#include "platform/posix_win32_types.h"
 
 namespace {
 
@@ -58,11 +58,7 @@ PIXELFORMATDESCRIPTOR SaverRequest() {
 }
 
 int Choose(const std::vector<EglConfigFacts>& configs, const PIXELFORMATDESCRIPTOR& wanted) {
-  const std::vector<int> order = CandidateOrder(configs);
-  std::vector<PIXELFORMATDESCRIPTOR> offered;
-  for (int index : order) offered.push_back(DescribeEglConfig(configs[static_cast<size_t>(index)]));
-  const int best = BestPixelFormat(wanted, offered.data(), static_cast<int>(offered.size()));
-  return best >= 0 ? order[static_cast<size_t>(best)] : -1;
+  return ChooseEglConfig(configs, wanted, 0);
 }
 
 TEST(DescribeEglConfig, CountsThePaddedPixelAndPacksTheChannels) {
@@ -121,6 +117,38 @@ TEST(ChooseAmongEglConfigs, OrderKeepsEglsOrderWithinEachGroup) {
       Config(10, 10, 10, 0, 0, 0, 0), Config(8, 8, 8, 0, 0, 0, 4), Config(8, 8, 8, 0, 0, 0, 0),
       Config(8, 8, 8, 8, 0, 0, 0), Config(10, 10, 10, 0, 0, 0, 4)};
   EXPECT_EQ(CandidateOrder(configs), (std::vector<int>{2, 3, 0, 1, 4}));
+}
+
+// Where the layer asks for samples, the saver gets the same configuration
+// with them: Mesa offers 4 a pixel alone, which a request of 2 or 8 gets too.
+TEST(ChooseAmongEglConfigs, SamplesGiveTheMultisampledTwinOfTheChoice) {
+  const std::vector<EglConfigFacts> configs = MesaWaylandConfigs();
+  const int single = Choose(configs, SaverRequest());
+  for (const int samples : {2, 4, 8}) {
+    const int chosen = ChooseEglConfig(configs, SaverRequest(), samples);
+    ASSERT_GE(chosen, 0) << samples << " samples";
+    const EglConfigFacts& twin = configs[static_cast<size_t>(chosen)];
+    const EglConfigFacts& base = configs[static_cast<size_t>(single)];
+    EXPECT_EQ(twin.samples, 4) << samples << " samples";
+    EXPECT_EQ(
+        (std::vector<int>{twin.red, twin.green, twin.blue, twin.alpha, twin.depth, twin.stencil}),
+        (std::vector<int>{base.red, base.green, base.blue, base.alpha, base.depth, base.stencil}))
+        << samples << " samples";
+  }
+  EXPECT_EQ(ChooseEglConfig(configs, SaverRequest(), 0), single);
+}
+
+// A configuration with samples but other channels, depth or stencil is no
+// twin: without a true twin the choice stays single-sampled.
+TEST(ChooseAmongEglConfigs, NoTwinLeavesTheChoiceAlone) {
+  std::vector<EglConfigFacts> configs = {
+      Config(8, 8, 8, 0, 16, 0, 0), Config(8, 8, 8, 8, 16, 0, 4),    Config(8, 8, 8, 0, 24, 0, 4),
+      Config(8, 8, 8, 0, 16, 8, 4), Config(10, 10, 10, 0, 16, 0, 4), Config(8, 8, 8, 0, 16, 0, 4)};
+  configs[5].window = false;
+  EXPECT_EQ(ChooseEglConfig(configs, SaverRequest(), 4), 0);
+  configs[5].window = true;
+  EXPECT_EQ(ChooseEglConfig(configs, SaverRequest(), 4), 5);
+  EXPECT_EQ(ChooseEglConfig({}, SaverRequest(), 4), -1);
 }
 
 }  // namespace

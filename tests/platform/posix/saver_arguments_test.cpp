@@ -13,6 +13,21 @@
 
 namespace {
 
+// The arguments after the program name, as a case prints them.
+void PrintArguments(const std::vector<const char*>& arguments, std::ostream* out) {
+  for (const char* argument : arguments) {
+    PrintQuoted(argument, out);
+    *out << ' ';
+  }
+}
+
+// The arguments read as the process entry reads them, after the program name.
+SaverArguments Read(const std::vector<const char*>& arguments) {
+  std::vector<const char*> argv = {"lumora"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+}
+
 struct ArgumentsCase {
   std::vector<const char*> arguments;  // after the program name
   SaverRun run;
@@ -20,18 +35,13 @@ struct ArgumentsCase {
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* out) {
-  for (const char* argument : c.arguments) {
-    PrintQuoted(argument, out);
-    *out << ' ';
-  }
+  PrintArguments(c.arguments, out);
 }
 
 class ReadSaverArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(ReadSaverArgumentsTest, ChoosesTheRun) {
-  std::vector<const char*> argv = {"lumora"};
-  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const SaverArguments read = ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+  const SaverArguments read = Read(GetParam().arguments);
   EXPECT_EQ(read.run, GetParam().run);
   EXPECT_EQ(read.text, GetParam().text);
 }
@@ -116,18 +126,13 @@ struct BackendOptionsCase {
 };
 
 void PrintTo(const BackendOptionsCase& c, std::ostream* out) {
-  for (const char* argument : c.arguments) {
-    PrintQuoted(argument, out);
-    *out << ' ';
-  }
+  PrintArguments(c.arguments, out);
 }
 
 class BackendOptionsTest : public testing::TestWithParam<BackendOptionsCase> {};
 
 TEST_P(BackendOptionsTest, AreReadAndLeftOutOfTheWindowsArguments) {
-  std::vector<const char*> argv = {"lumora"};
-  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const SaverArguments read = ReadSaverArguments(static_cast<int>(argv.size()), argv.data());
+  const SaverArguments read = Read(GetParam().arguments);
   EXPECT_EQ(read.problem, GetParam().problem);
   if (read.run == SaverRun::kUsageError) return;
   EXPECT_EQ(read.backend, GetParam().backend);
@@ -219,6 +224,103 @@ INSTANTIATE_TEST_SUITE_P(
                            SaverLayer::kDefault,
                            {},
                            "--output cannot be used with -root"}));
+
+// --samples goes with every run, and leaves the rest to WinMain.
+struct SamplesOptionCase {
+  std::vector<const char*> arguments;  // after the program name
+  SaverRun run;
+  int samples;
+  std::vector<std::string> windowsArguments;
+  const char* problem;
+};
+
+void PrintTo(const SamplesOptionCase& c, std::ostream* out) {
+  PrintArguments(c.arguments, out);
+}
+
+class SamplesOptionTest : public testing::TestWithParam<SamplesOptionCase> {};
+
+TEST_P(SamplesOptionTest, IsReadWithItsCount) {
+  const SaverArguments read = Read(GetParam().arguments);
+  EXPECT_EQ(read.run, GetParam().run);
+  EXPECT_EQ(read.problem, GetParam().problem);
+  if (read.run == SaverRun::kUsageError) return;
+  EXPECT_EQ(read.samples, GetParam().samples);
+  EXPECT_EQ(read.windowsArguments, GetParam().windowsArguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SamplesOptionTest,
+    testing::Values(
+        SamplesOptionCase{{"/s"}, SaverRun::kWindows, kSamplesNotGiven, {"/s"}, ""},
+        SamplesOptionCase{{"--samples", "0", "/s"}, SaverRun::kWindows, 0, {"/s"}, ""},
+        SamplesOptionCase{{"/s", "--samples=2"}, SaverRun::kWindows, 2, {"/s"}, ""},
+        SamplesOptionCase{{"--samples", "4", "--wayland"}, SaverRun::kWindows, 4, {}, ""},
+        SamplesOptionCase{{"--root", "--samples", "8"}, SaverRun::kInRoot, 8, {}, ""},
+        SamplesOptionCase{{"--samples=4", "--window-id", "7"}, SaverRun::kInWindow, 4, {}, ""},
+        // The last one counts.
+        SamplesOptionCase{{"--samples", "8", "--samples", "0"}, SaverRun::kWindows, 0, {}, ""},
+        SamplesOptionCase{{"--samples"},
+                          SaverRun::kUsageError,
+                          kSamplesNotGiven,
+                          {},
+                          "--samples needs 0, 2, 4 or 8"},
+        SamplesOptionCase{{"--samples", "3"},
+                          SaverRun::kUsageError,
+                          kSamplesNotGiven,
+                          {},
+                          "--samples \"3\" is none of 0, 2, 4 and 8"},
+        SamplesOptionCase{{"--samples=16"},
+                          SaverRun::kUsageError,
+                          kSamplesNotGiven,
+                          {},
+                          "--samples \"16\" is none of 0, 2, 4 and 8"},
+        SamplesOptionCase{{"--samples", "/s"},
+                          SaverRun::kUsageError,
+                          kSamplesNotGiven,
+                          {},
+                          "--samples \"/s\" is none of 0, 2, 4 and 8"},
+        SamplesOptionCase{{"--samples="},
+                          SaverRun::kUsageError,
+                          kSamplesNotGiven,
+                          {},
+                          "--samples \"\" is none of 0, 2, 4 and 8"},
+        // Our own options have two dashes only.
+        SamplesOptionCase{
+            {"-samples", "4"}, SaverRun::kWindows, kSamplesNotGiven, {"-samples", "4"}, ""}));
+
+struct SampleCountCase {
+  const char* text;
+  bool valid;
+  int samples;
+};
+
+void PrintTo(const SampleCountCase& c, std::ostream* out) {
+  PrintQuoted(c.text, out);
+}
+
+class ReadSampleCountTest : public testing::TestWithParam<SampleCountCase> {};
+
+TEST_P(ReadSampleCountTest, TakesZeroTwoFourOrEight) {
+  int samples = -7;
+  EXPECT_EQ(ReadSampleCount(GetParam().text, &samples), GetParam().valid);
+  // Only a valid count is written.
+  EXPECT_EQ(samples, GetParam().valid ? GetParam().samples : -7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReadSampleCountTest,
+    testing::Values(SampleCountCase{"0", true, 0}, SampleCountCase{"2", true, 2},
+                    SampleCountCase{"4", true, 4}, SampleCountCase{"8", true, 8},
+                    SampleCountCase{" \t4\n", true, 4}, SampleCountCase{"", false, 0},
+                    SampleCountCase{" ", false, 0}, SampleCountCase{"1", false, 0},
+                    SampleCountCase{"3", false, 0}, SampleCountCase{"16", false, 0},
+                    SampleCountCase{"04", false, 0}, SampleCountCase{"4x", false, 0},
+                    SampleCountCase{"-4", false, 0}, SampleCountCase{"4 4", false, 0}));
+
+TEST(ReadSampleCountEdgeTest, NullIsNoCount) {
+  EXPECT_FALSE(ReadSampleCount(nullptr, nullptr));
+}
 
 TEST(ReadSaverArgumentsEdgeTest, TakesMissingArgumentsAsEmpty) {
   EXPECT_EQ(ReadSaverArguments(0, nullptr).run, SaverRun::kWindows);
