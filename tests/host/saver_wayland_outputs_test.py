@@ -434,7 +434,10 @@ def sharpness(run, name, count=8):
 
 def case_scale_up(args):
     sway = Sway(outputs=1, mode="%dx%d" % MODE)
-    run = Run(args, sway, saver=lambda env: LoggedSaver(args.saver, env))
+    # Single-sampled, so that a soft outline can only be the compositor's
+    # smoothing, never the layer's antialiasing.
+    run = Run(args, sway,
+              saver=lambda env: LoggedSaver(args.saver, env, ("--samples", "0", "/s")))
     try:
         run.wait_for_coin_on("HEADLESS-1")
         before = sharpness(run, "HEADLESS-1")

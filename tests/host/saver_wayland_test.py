@@ -519,7 +519,10 @@ def case_sway_hidpi(args):
     cover's buffer has its physical pixels. The scales are set before the
     saver starts (a change while it runs is a case of its own)."""
     for scale in (1, 2):
-        run = SwayRun(args, scales={"HEADLESS-1": scale, "HEADLESS-2": scale})
+        # Single-sampled, so that a soft outline can only be the
+        # compositor's smoothing, never the layer's antialiasing.
+        run = SwayRun(args, ("--samples", "0", "/s"),
+                      scales={"HEADLESS-1": scale, "HEADLESS-2": scale})
         try:
             pictures = run.wait_for_coin_on("HEADLESS-1")
             no_desktop_visible(pictures)
