@@ -307,11 +307,15 @@ def case_sway_shell_keys(args):
         os.remove(marker)
         run = Run(args, sway, env={"WAYLAND_DEBUG": "client"})
         run.wait_for_coin_on("HEADLESS-1")
-        check(re.search(r"-> zwp_keyboard_shortcuts_inhibit_manager_v1@\d+\.inhibit_shortcuts\(",
-                        run.saver.log_output()) is not None,
-              "the saver asked for no shortcuts inhibitor")
+        asked = re.search(r"-> zwp_keyboard_shortcuts_inhibit_manager_v1@\d+\."
+                          r"inhibit_shortcuts\(", run.saver.log_output()) is not None
         press()
-        code = run.saver.exit_code()
+        try:
+            code = run.saver.exit_code()
+        except Failure as failure:
+            raise Failure("%s; the binding %s; an inhibitor %s" % (
+                failure, "ran" if os.path.exists(marker) else "did not run",
+                "was asked for" if asked else "was not asked for"))
         check(code == 0, "exit code %d after Super+PageDown; errors: %s"
               % (code, run.saver.error_output()[-2000:]))
         sway.swaymsg("exec", "true")

@@ -505,10 +505,10 @@ class GnomeShell(Compositor):
     which shows every window as a thumbnail); with `overview`, the user's
     session as it is, the shell in its overview from the start, as right
     after login. Its clients get the private session bus. Its settings are
-    a key file of its own, with the idle blanking off. Pictures come from
-    its org.gnome.Shell.Screenshot interface, which serves only the names of
-    GNOME's own tools: the harness owns one of those names on the private
-    bus. Monitors are laid out through org.gnome.Mutter.DisplayConfig.
+    a key file of its own, with the idle blanking and the hot corner off.
+    Pictures come from its org.gnome.Shell.Screenshot interface, which
+    serves only the names of GNOME's own tools: the harness owns one of
+    those names on the private bus. Monitors are laid out through org.gnome.Mutter.DisplayConfig.
     Mutter's layout here is physical: the stage is in physical pixels, so
     a monitor's picture has its mode's size at any scale. Keys and motion
     come through mutter's remote-desktop interface (remote_input): the
@@ -544,6 +544,9 @@ class GnomeShell(Compositor):
             json.dump({"parentMode": "user", "hasOverview": overview}, f)
         with open(os.path.join(settings, "keyfile"), "w") as f:
             f.write("[org/gnome/desktop/session]\nidle-delay=uint32 0\n")
+            # A pointer moved into the top left corner opens or closes the
+            # overview there; the tests park it in that corner.
+            f.write("[org/gnome/desktop/interface]\nenable-hot-corners=false\n")
         owned = [self.runtime]
         for top in (home, os.path.join(self.runtime, "data"), self.shot_folder):
             for folder, names, files in os.walk(top):
