@@ -113,6 +113,15 @@ def end_by_key(saver, remote):
           % (code, saver.error_output()[-2000:]))
 
 
+def close_gnome_run(shell, saver, remote):
+    """Ends what a GNOME case started (the saver and the remote input where
+    they were made), then the shell."""
+    for part in (saver, remote):
+        if part is not None:
+            part.close()
+    shell.stop()
+
+
 def sharpness(shell, name):
     softs, blocks = [], []
     for _ in range(SHARPNESS_PICTURES):
@@ -178,10 +187,7 @@ def case_gnome_monitors(args, name):
         check(saver.running(), "the saver ended after one move")
         end_by_key(saver, remote)
     finally:
-        for part in (saver, remote):
-            if part is not None:
-                part.close()
-        shell.stop()
+        close_gnome_run(shell, saver, remote)
 
 
 TOKEN = "lumora-test-token"
@@ -227,10 +233,7 @@ def case_gnome_overview(args):
                       "the activation was asked before the first frame")
             end_by_key(saver, remote)
         finally:
-            for part in (saver, remote):
-                if part is not None:
-                    part.close()
-            shell.stop()
+            close_gnome_run(shell, saver, remote)
 
 
 # The saver as cage's client, through a script in the runtime folder that

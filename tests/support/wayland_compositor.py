@@ -92,6 +92,20 @@ def _end(process):
         process.wait()
 
 
+def _wlroots_headless_env(runtime):
+    """The environment of a wlroots compositor (sway, cage) on the headless
+    backend with the software renderer and no input devices, living in
+    `runtime`."""
+    return {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": runtime,
+        "XDG_RUNTIME_DIR": runtime,
+        "WLR_BACKENDS": "headless",
+        "WLR_RENDERER": "pixman",
+        "WLR_LIBINPUT_NO_DEVICES": "1",
+    }
+
+
 class Compositor:
     """What both compositors share: the runtime folder, the process, the
     environment a client of this compositor runs with, and the stop."""
@@ -189,14 +203,7 @@ class Sway(Compositor):
                 f.write("output * mode %s@60Hz\n" % mode)
             for rule in rules:
                 f.write(rule + "\n")
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.runtime,
-            "XDG_RUNTIME_DIR": self.runtime,
-            "WLR_BACKENDS": "headless",
-            "WLR_RENDERER": "pixman",
-            "WLR_LIBINPUT_NO_DEVICES": "1",
-        }
+        env = _wlroots_headless_env(self.runtime)
         if parent is not None:
             env["WLR_BACKENDS"] = "wayland"
             env["WLR_WL_OUTPUTS"] = str(outputs)
@@ -747,14 +754,7 @@ class Cage(Compositor):
             with open(path, "w") as f:
                 f.write(text)
             os.chmod(path, 0o755)
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.runtime,
-            "XDG_RUNTIME_DIR": self.runtime,
-            "WLR_BACKENDS": "headless",
-            "WLR_RENDERER": "pixman",
-            "WLR_LIBINPUT_NO_DEVICES": "1",
-        }
+        env = _wlroots_headless_env(self.runtime)
         self._start(_as_nobody_when_root(["cage", "--"] + list(command),
                                          [self.runtime] + [os.path.join(self.runtime, n)
                                                            for n in scripts or {}]), env)
