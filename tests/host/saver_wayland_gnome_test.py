@@ -71,11 +71,18 @@ CORNER = (0, 0, 160, 160)
 SHARPNESS_PICTURES = 6
 
 
+def request_log(saver):
+    """All that a traced run (Saver with `trace`) wrote to standard error,
+    libwayland's log of its requests and events included."""
+    with open(saver.errors.name, errors="replace") as log:
+        return log.read()
+
+
 def set_cursor_before_enter(saver):
     """The saver's first wl_pointer.set_cursor and first wl_pointer.enter,
     as its libwayland log has them: (the request's line, or None; whether
     it came before any enter)."""
-    log = saver.log_output()
+    log = request_log(saver)
     request = re.search(r"-> wl_pointer@\d+\.set_cursor\((\d+), nil, 0, 0\)", log)
     enter = re.search(r"\bwl_pointer@\d+\.enter\(", log)
     if request is None:
@@ -172,8 +179,10 @@ def case_gnome_monitors(args, name):
         request, early = set_cursor_before_enter(saver)
         check(request is not None and early,
               "no set_cursor with a null surface before the pointer's enter: %s" % request)
-        print("at rest: %s; the corner's brightest pixel %d with the cursor drawn in"
-              % (request, arrow_in_corner(shell, coin)))
+        entered = re.search(r"\bwl_pointer@\d+\.enter\(", request_log(saver)) is not None
+        print("at rest: %s; the pointer's enter %s; the corner's brightest pixel %d with the "
+              "cursor drawn in" % (request, "came" if entered else "did not come",
+                                   arrow_in_corner(shell, coin)))
         # One move of the seven that pass: onto the monitor named, at its
         # resting place.
         if moved_onto != coin:
@@ -214,7 +223,7 @@ def case_gnome_overview(args):
             # The overview's going tells the saver's window the pointer's
             # enter: no move is needed.
             wait_for_no_arrow(saver, shell, "Meta-0", "at rest")
-            log = saver.log_output()
+            log = request_log(saver)
             handed = re.findall(r"-> xdg_activation_v1@\d+\.activate\(\"([^\"]*)\", "
                                 r"wl_surface@(\d+)\)", log)
             print("activations asked: %s" % handed)
@@ -308,10 +317,11 @@ def case_sway_shell_keys(args):
         press()
         wait_until("the binding run without the saver", lambda: os.path.exists(marker))
         os.remove(marker)
-        run = Run(args, sway, env={"WAYLAND_DEBUG": "client"})
+        run = Run(args, sway, saver=lambda env: Saver(args.saver, sway, ("/s",), env=env,
+                                                      trace=True))
         run.wait_for_coin_on("HEADLESS-1")
         asked = re.search(r"-> zwp_keyboard_shortcuts_inhibit_manager_v1@\d+\."
-                          r"inhibit_shortcuts\(", run.saver.log_output()) is not None
+                          r"inhibit_shortcuts\(", request_log(run.saver)) is not None
         press()
         try:
             code = run.saver.exit_code()
