@@ -30,6 +30,9 @@ Cases:
                    no dash), no arrow without any move, the token handed to
                    xdg-activation on the saver's own surface after its first
                    frame, and a key ends it with 0
+  gnome-deaf-bus   a session bus that takes the connection and never answers:
+                   the saver's ask to leave the overview gives up, its frames
+                   go on, and a key ends it with 0
   cage             the saver as cage's one client: the coin at the output's
                    pixels (the mode cage announces), no arrow drawn, SIGTERM
                    ends it with 0 and cage with it
@@ -43,11 +46,14 @@ import argparse
 import os
 import re
 import signal
+import socket
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+from PIL import ImageChops
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
@@ -245,6 +251,41 @@ def case_gnome_overview(args):
             close_gnome_run(shell, saver, remote)
 
 
+def case_gnome_deaf_bus(args):
+    """The session bus the saver is given accepts connections (the
+    kernel's backlog does) and never reads or answers: the saver's
+    connection waits for its authentication there. The wait is bounded:
+    frames after the first go on, and a key ends the run."""
+    folder = tempfile.mkdtemp(prefix="lumora-deaf-bus-")
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    shell = GnomeShell(monitors=("1280x1024",))
+    remote = saver = None
+    try:
+        path = os.path.join(folder, "bus")
+        listener.bind(path)
+        listener.listen(8)
+        remote = shell.remote_input()
+        saver = Saver(args.saver, shell, ("/s",),
+                      env=shell.client_env(DBUS_SESSION_BUS_ADDRESS="unix:path=" + path))
+        wait_for_gnome_coin(saver, shell, "Meta-0")
+        # The coin turns a little every frame: the pictures keep changing.
+        last = [shell.picture("Meta-0")]
+        changes = [0]
+
+        def turned():
+            picture = shell.picture("Meta-0")
+            if ImageChops.difference(picture, last[0]).getbbox():
+                changes[0] += 1
+                last[0] = picture
+            return changes[0] >= 3
+        saver.wait_for("three more frames", turned, lambda: "%d" % changes[0])
+        end_by_key(saver, remote)
+    finally:
+        close_gnome_run(shell, saver, remote)
+        listener.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 # The saver as cage's client, through a script in the runtime folder that
 # records its process id and, when it ends, its exit code (cage's own is
 # always 0), with its standard error and libwayland's log beside them.
@@ -350,6 +391,7 @@ def main():
     cases = {name: (lambda name=name: case_gnome_monitors(args, name)) for name in GNOME_CASES}
     cases.update({
         "gnome-overview": lambda: case_gnome_overview(args),
+        "gnome-deaf-bus": lambda: case_gnome_deaf_bus(args),
         "cage": lambda: case_cage(args),
         "sway-shell-keys": lambda: case_sway_shell_keys(args),
     })

@@ -610,8 +610,10 @@ class GnomeShell(Compositor):
                    and self._answering_picture(), self.START_SECONDS)
 
     def client_env(self, **extra):
-        """A client's environment, with the shell's session bus."""
-        return super().client_env(DBUS_SESSION_BUS_ADDRESS=self.session_bus, **extra)
+        """A client's environment, with the shell's session bus unless
+        `extra` names another."""
+        return super().client_env(**dict({"DBUS_SESSION_BUS_ADDRESS": self.session_bus},
+                                         **extra))
 
     def _call(self, name, path, interface, method, arguments=None):
         return self.bus.call_sync(name, path, interface, method, arguments, None, 0,
