@@ -8,10 +8,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
+#include "platform/wayland/wayland_activation.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_outputs.h"
+#include "platform/wayland/wayland_shortcuts_inhibit.h"
 #include "platform/wayland/wayland_state.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
+#include "xdg-activation-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -64,6 +68,10 @@ void GlobalAdded(void*, wl_registry* registry, uint32_t name, const char* interf
     WaylandWatchSeat(layer.seat);
   } else if (kind == wl_output_interface.name) {
     WaylandAddOutput(registry, name, version);
+  } else if (kind == xdg_activation_v1_interface.name) {
+    WaylandBindActivation(registry, name, version);
+  } else if (kind == zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) {
+    WaylandBindShortcutsInhibit(registry, name, version);
   }
 }
 
@@ -99,6 +107,7 @@ bool WaylandConnect(bool background, std::string* reason) {
   WaylandState& layer = waylandLayer;
   if (layer.display != nullptr) return true;
   layer.background = background;
+  WaylandTakeActivationToken();
   layer.display = wl_display_connect(nullptr);
   if (layer.display == nullptr) {
     const char* name = std::getenv("WAYLAND_DISPLAY");

@@ -73,8 +73,10 @@ void KeyboardKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t s
   layer.keyState = xkb_state_new(keymap);
 }
 
-void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
+void KeyboardEnter(void*, wl_keyboard*, uint32_t serial, wl_surface* surface, wl_array*) {
   waylandLayer.keyboardSurface = surface;
+  if (WaylandFindWindowOfSurface(surface) != nullptr || WaylandOutputCoveredBy(surface) != nullptr)
+    WaylandNoteSerialBeforeEnter(serial);
 }
 
 void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
@@ -330,9 +332,27 @@ void WaylandWatchSeat(wl_seat* seat) {
   wl_seat_add_listener(seat, &kSeatListener, nullptr);
 }
 
+// A compositor may show a surface under a pointer at rest without telling
+// the pointer's enter (mutter 43 does, for a window that appears there until
+// the pointer moves), and set_cursor is bound to a serial. Before the first
+// enter the cursor is hidden with the first serial one of the layer's
+// surfaces got another way: its keyboard's enter, or its configure as a
+// full-screen window, whichever comes first. The request names the enter's
+// serial, which has not come; compositors that check it (mutter, weston)
+// take one no newer than the pointer focus they gave this client, and a
+// compositor whose pointer focus lies elsewhere ignores the request: the
+// arrow then goes with the enter that the first motion brings.
 void WaylandApplyCursor() {
   WaylandState& layer = waylandLayer;
-  if (layer.pointer == nullptr || !layer.pointerInside) return;
+  if (layer.pointer == nullptr) return;
+  if (!layer.pointerInside) {
+    if (!layer.pointerEnteredBefore && layer.serialBeforeEnterKnown && !layer.hiddenBeforeEnter &&
+        CursorHidden()) {
+      wl_pointer_set_cursor(layer.pointer, layer.serialBeforeEnter, nullptr, 0, 0);
+      layer.hiddenBeforeEnter = true;
+    }
+    return;
+  }
   if (CursorHidden()) {
     wl_pointer_set_cursor(layer.pointer, layer.pointerSerial, nullptr, 0, 0);
     return;
@@ -350,6 +370,14 @@ void WaylandApplyCursor() {
   wl_pointer_set_cursor(layer.pointer, layer.pointerSerial, layer.cursorSurface,
                         static_cast<int32_t>(image->hotspot_x),
                         static_cast<int32_t>(image->hotspot_y));
+}
+
+void WaylandNoteSerialBeforeEnter(uint32_t serial) {
+  WaylandState& layer = waylandLayer;
+  if (layer.pointerEnteredBefore || layer.serialBeforeEnterKnown) return;
+  layer.serialBeforeEnter = serial;
+  layer.serialBeforeEnterKnown = true;
+  WaylandApplyCursor();
 }
 
 void WaylandForgetInputSurface(wl_surface* surface) {

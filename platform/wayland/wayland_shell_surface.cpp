@@ -8,6 +8,7 @@
 
 #include "platform/wayland/wayland_dispatch.h"
 #include "platform/wayland/wayland_input.h"
+#include "platform/wayland/wayland_shortcuts_inhibit.h"
 #include "platform/window_core/window_core.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -49,11 +50,17 @@ const zwlr_layer_surface_v1_listener kLayerListener = {
     .closed = LayerClosed,
 };
 
-// The toplevel's size comes first, the xdg_surface's configure closes the
-// set; the size is held on the record until then.
-void ToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
-  ShellOf(data)->pendingWidth = width;
-  ShellOf(data)->pendingHeight = height;
+// The toplevel's size and states come first, the xdg_surface's configure
+// closes the set; they are held on the record until then.
+void ToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array* states) {
+  WaylandShellSurface& shell = *ShellOf(data);
+  shell.pendingWidth = width;
+  shell.pendingHeight = height;
+  shell.pendingFullScreen = false;
+  const uint32_t* state = static_cast<const uint32_t*>(states->data);
+  for (size_t i = 0; i < states->size / sizeof *state; ++i) {
+    if (state[i] == XDG_TOPLEVEL_STATE_FULLSCREEN) shell.pendingFullScreen = true;
+  }
 }
 
 // A window's close button, or the user's shortcut for it: WM_CLOSE.
@@ -194,6 +201,7 @@ bool WaylandAssignRole(WaylandShellSurface& shell, const ShellRequest& request) 
         overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND,
         request.appId.c_str());
     zwlr_layer_surface_v1_add_listener(shell.layer, &kLayerListener, &shell);
+    WaylandInhibitShortcuts(shell);
   } else {
     if (layer.wmBase == nullptr) return false;
     shell.xdgSurface = xdg_wm_base_get_xdg_surface(layer.wmBase, shell.surface);
@@ -227,6 +235,8 @@ bool WaylandTakeConfigure(WaylandShellSurface& shell) {
   shell.configuredHeight = shell.pendingHeight;
   shell.configured = true;
   shell.configurePending = false;
+  if (shell.toplevel != nullptr && shell.pendingFullScreen)
+    WaylandNoteSerialBeforeEnter(shell.pendingSerial);
   return true;
 }
 
@@ -239,6 +249,7 @@ void WaylandUnmap(WaylandShellSurface& shell) {
 }
 
 void WaylandDestroyRole(WaylandShellSurface& shell) {
+  WaylandRestoreShortcuts(shell);
   if (shell.layer != nullptr) zwlr_layer_surface_v1_destroy(shell.layer);
   if (shell.toplevel != nullptr) xdg_toplevel_destroy(shell.toplevel);
   if (shell.xdgSurface != nullptr) xdg_surface_destroy(shell.xdgSurface);

@@ -34,6 +34,9 @@ struct xdg_toplevel;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct wl_egl_window;
+struct xdg_activation_v1;
+struct zwp_keyboard_shortcuts_inhibit_manager_v1;
+struct zwp_keyboard_shortcuts_inhibitor_v1;
 
 enum class ShellRole {
   // On the overlay layer, over every window, taking the keyboard when asked.
@@ -84,6 +87,12 @@ struct WaylandShellSurface {
   int pendingHeight = 0;
   bool configurePending = false;
   bool closed = false;
+  // The newest toplevel configure says full screen (its xdg_surface
+  // configure carries the serial).
+  bool pendingFullScreen = false;
+  // The compositor's shortcuts kept from the surface while it has the
+  // keyboard (wayland_shortcuts_inhibit.h).
+  zwp_keyboard_shortcuts_inhibitor_v1* shortcutsInhibitor = nullptr;
   // The outputs the surface is on (wl_surface.enter), by global name.
   std::vector<uint32_t> entered;
 };
@@ -155,6 +164,13 @@ struct WaylandState {
   xdg_wm_base* wmBase = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
   zxdg_output_manager_v1* outputManager = nullptr;
+  // The saver's window made the active one (wayland_activation.h): the
+  // global, and the token the environment gave until it is used.
+  xdg_activation_v1* activation = nullptr;
+  std::string activationToken;
+  // The saver's window was made the active one (WaylandBecomeActiveWindow).
+  bool becameActive = false;
+  zwp_keyboard_shortcuts_inhibit_manager_v1* shortcutsInhibitManager = nullptr;
   // Every global offered, "interface v<version>", for the diagnostics.
   std::vector<std::string> offered;
 
@@ -189,6 +205,13 @@ struct WaylandState {
   double pointerX = 0;
   double pointerY = 0;
   WPARAM buttonsHeld = 0;
+  // Before the pointer's first enter: the serial of the first event that
+  // brought one for a surface of the layer's (its keyboard focus, or its
+  // configure as a full-screen window), and whether the cursor was hidden
+  // with it (WaylandApplyCursor).
+  uint32_t serialBeforeEnter = 0;
+  bool serialBeforeEnterKnown = false;
+  bool hiddenBeforeEnter = false;
   wl_cursor_theme* cursorTheme = nullptr;
   wl_surface* cursorSurface = nullptr;
 };

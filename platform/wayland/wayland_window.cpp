@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/wayland/wayland_activation.h"
 #include "platform/wayland/wayland_cover.h"
 #include "platform/wayland/wayland_dispatch.h"
 #include "platform/wayland/wayland_input.h"
@@ -312,6 +313,10 @@ void WaylandAwaitHiddenFrame() {
 }
 
 void WaylandRequestFrame(WaylandWindow& window) {
+  // The frame before this one was committed and its callback waited for
+  // (WaylandAwaitFrame): the compositor has shown the window, which it
+  // must have done before it can activate it.
+  if (window.framed && window.saver) WaylandBecomeActiveWindow(window.shell);
   window.framed = true;
   if (window.frame != nullptr || window.shell.surface == nullptr) return;
   window.frame = wl_surface_frame(window.shell.surface);

@@ -92,6 +92,20 @@ def _end(process):
         process.wait()
 
 
+def _wlroots_headless_env(runtime):
+    """The environment of a wlroots compositor (sway, cage) on the headless
+    backend with the software renderer and no input devices, living in
+    `runtime`."""
+    return {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "HOME": runtime,
+        "XDG_RUNTIME_DIR": runtime,
+        "WLR_BACKENDS": "headless",
+        "WLR_RENDERER": "pixman",
+        "WLR_LIBINPUT_NO_DEVICES": "1",
+    }
+
+
 class Compositor:
     """What both compositors share: the runtime folder, the process, the
     environment a client of this compositor runs with, and the stop."""
@@ -189,14 +203,7 @@ class Sway(Compositor):
                 f.write("output * mode %s@60Hz\n" % mode)
             for rule in rules:
                 f.write(rule + "\n")
-        env = {
-            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-            "HOME": self.runtime,
-            "XDG_RUNTIME_DIR": self.runtime,
-            "WLR_BACKENDS": "headless",
-            "WLR_RENDERER": "pixman",
-            "WLR_LIBINPUT_NO_DEVICES": "1",
-        }
+        env = _wlroots_headless_env(self.runtime)
         if parent is not None:
             env["WLR_BACKENDS"] = "wayland"
             env["WLR_WL_OUTPUTS"] = str(outputs)
@@ -502,13 +509,17 @@ class GnomeShell(Compositor):
     stand-in for the system bus of its own, each a private dbus-daemon, and
     in a session mode of the tests' ("lumora-test": the user's session
     without the overview, which the shell otherwise opens as it starts and
-    which shows every window as a thumbnail). Its settings are a key file of
-    its own, with the idle blanking off. Pictures come from its
-    org.gnome.Shell.Screenshot interface, which serves only the names of
-    GNOME's own tools: the harness owns one of those names on the private
-    bus. Monitors are laid out through org.gnome.Mutter.DisplayConfig.
+    which shows every window as a thumbnail); with `overview`, the user's
+    session as it is, the shell in its overview from the start, as right
+    after login. Its clients get the private session bus. Its settings are
+    a key file of its own, with the idle blanking and the hot corner off.
+    Pictures come from its org.gnome.Shell.Screenshot interface, which
+    serves only the names of GNOME's own tools: the harness owns one of
+    those names on the private bus. Monitors are laid out through org.gnome.Mutter.DisplayConfig.
     Mutter's layout here is physical: the stage is in physical pixels, so
-    a monitor's picture has its mode's size at any scale."""
+    a monitor's picture has its mode's size at any scale. Keys and motion
+    come through mutter's remote-desktop interface (remote_input): the
+    shell offers its clients no protocol for virtual input."""
 
     MODE = "lumora-test"
     SCREENSHOT_CALLER = "org.gnome.Screenshot"
@@ -517,18 +528,19 @@ class GnomeShell(Compositor):
     START_SECONDS = 120.0
     CALL_MS = 60000
 
-    def __init__(self, monitors=("1280x1024", "1280x1024")):
+    def __init__(self, monitors=("1280x1024", "1280x1024"), overview=False):
         super().__init__("lumora-gnome-")
         self.buses = []
         self.bus = None
+        self.session_bus = None
         self.shots = 0
         try:
-            self._start_shell(monitors)
+            self._start_shell(monitors, overview)
         except BaseException:
             self.stop()
             raise
 
-    def _start_shell(self, monitors):
+    def _start_shell(self, monitors, overview):
         home = os.path.join(self.runtime, "home")
         settings = os.path.join(home, ".config", "glib-2.0", "settings")
         modes = os.path.join(self.runtime, "data", "gnome-shell", "modes")
@@ -536,9 +548,12 @@ class GnomeShell(Compositor):
         for folder in (settings, modes, self.shot_folder):
             os.makedirs(folder)
         with open(os.path.join(modes, self.MODE + ".json"), "w") as f:
-            json.dump({"parentMode": "user", "hasOverview": False}, f)
+            json.dump({"parentMode": "user", "hasOverview": overview}, f)
         with open(os.path.join(settings, "keyfile"), "w") as f:
             f.write("[org/gnome/desktop/session]\nidle-delay=uint32 0\n")
+            # A pointer moved into the top left corner opens or closes the
+            # overview there; the tests park it in that corner.
+            f.write("[org/gnome/desktop/interface]\nenable-hot-corners=false\n")
         owned = [self.runtime]
         for top in (home, os.path.join(self.runtime, "data"), self.shot_folder):
             for folder, names, files in os.walk(top):
@@ -562,6 +577,7 @@ class GnomeShell(Compositor):
             if daemon.poll() is not None:
                 raise CompositorError("dbus-daemon ended (code %s)" % daemon.returncode)
             addresses[bus] = "unix:path=" + socket
+        self.session_bus = addresses["session"]
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": home,
@@ -592,6 +608,12 @@ class GnomeShell(Compositor):
         self._wait("gnome-shell's %d monitors and its screenshot interface" % len(monitors),
                    lambda: len(self._answering_monitors()) == len(monitors)
                    and self._answering_picture(), self.START_SECONDS)
+
+    def client_env(self, **extra):
+        """A client's environment, with the shell's session bus unless
+        `extra` names another."""
+        return super().client_env(**dict({"DBUS_SESSION_BUS_ADDRESS": self.session_bus},
+                                         **extra))
 
     def _call(self, name, path, interface, method, arguments=None):
         return self.bus.call_sync(name, path, interface, method, arguments, None, 0,
@@ -655,13 +677,35 @@ class GnomeShell(Compositor):
         self._wait("the monitors laid out as %s" % wanted, lambda: sorted(
             (m["name"], m["x"], m["y"], m["scale"]) for m in self.monitors()) == sorted(wanted))
 
-    def _stage_picture(self):
+    def _shell_property(self, name):
+        return self._call("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties",
+                          "Get", self._glib.Variant("(ss)", ("org.gnome.Shell", name)))[0]
+
+    def overview_active(self):
+        """Whether the shell shows its Activities overview."""
+        return self._shell_property("OverviewActive")
+
+    def open_overview(self):
+        """Opens the overview through the shell's property, as a tool would
+        (no input, so no user time changes), and waits until it shows."""
+        self._call("org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties",
+                   "Set", self._glib.Variant("(ssv)", ("org.gnome.Shell", "OverviewActive",
+                                                      self._glib.Variant("b", True))))
+        self._wait("the overview open", self.overview_active)
+
+    def remote_input(self):
+        """Keys and motion through mutter's remote-desktop interface, its
+        devices made before this returns (the seat's keyboard and pointer
+        exist from then on)."""
+        return GnomeRemoteInput(self)
+
+    def _stage_picture(self, cursor=False):
         # Written by the shell, so into a folder of its user's.
         self.shots += 1
         path = os.path.join(self.shot_folder, "%d.png" % self.shots)
         done, written = self._call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
                                    "org.gnome.Shell.Screenshot", "Screenshot",
-                                   self._glib.Variant("(bbs)", (False, False, path)))
+                                   self._glib.Variant("(bbs)", (cursor, False, path)))
         if not done:
             return None
         try:
@@ -670,11 +714,12 @@ class GnomeShell(Compositor):
         finally:
             os.remove(written)
 
-    def pictures(self):
+    def pictures(self, cursor=False):
         """Every active monitor's picture, as RGB, by name: one picture of
-        the stage, cut at each monitor's place."""
+        the stage, cut at each monitor's place; with `cursor`, the pointer's
+        cursor drawn in, as the monitor shows it."""
         monitors = self.monitors()
-        stage = self._stage_picture()
+        stage = self._stage_picture(cursor)
         if stage is None:
             raise CompositorError("gnome-shell took no picture")
         return {m["name"]: stage.crop((m["x"], m["y"], m["x"] + m["width"],
@@ -690,6 +735,98 @@ class GnomeShell(Compositor):
             if daemon.poll() is None:
                 daemon.terminate()
                 daemon.wait()
+
+
+class Cage(Compositor):
+    """cage 0.1.4, the kiosk compositor, headless (wlroots' headless backend,
+    pixman) with one output at wlroots' default mode, running `command` as
+    its one client; cage ends when that client does (with 0, whatever the
+    client's code). Like sway it refuses root: as root it runs as nobody,
+    and so does its client, which finds the runtime folder (self.runtime,
+    nobody's then) writable. It offers no layer shell and no protocol for
+    virtual input, and its seat has no devices: no input reaches a client.
+    Pictures come from grim (it offers zwlr_screencopy_manager_v1).
+    `scripts` (name: text) are written into the runtime folder, executable,
+    before cage starts, for a command to run."""
+
+    def __init__(self, command, scripts=None):
+        super().__init__("lumora-cage-")
+        for name, text in (scripts or {}).items():
+            path = os.path.join(self.runtime, name)
+            with open(path, "w") as f:
+                f.write(text)
+            os.chmod(path, 0o755)
+        env = _wlroots_headless_env(self.runtime)
+        self._start(_as_nobody_when_root(["cage", "--"] + list(command),
+                                         [self.runtime] + [os.path.join(self.runtime, n)
+                                                           for n in scripts or {}]), env)
+        try:
+            self.socket = self._wait("cage's socket",
+                                     lambda: (_sockets(self.runtime) or [None])[0])
+        except BaseException:
+            self.stop()
+            raise
+
+    def picture(self, cursor=True):
+        """The output's picture (grim), as RGB; with `cursor`, the pointer's
+        cursor drawn in, as the output shows it."""
+        result = subprocess.run(["grim"] + (["-c"] if cursor else []) + ["-"],
+                                capture_output=True, env=self.client_env())
+        if result.returncode != 0:
+            raise CompositorError("grim: %s" % result.stderr.decode())
+        return Image.open(io.BytesIO(result.stdout)).convert("RGB")
+
+
+class GnomeRemoteInput:
+    """A session of mutter's remote-desktop interface on a GnomeShell's
+    bus: keys by keysym and relative motion, each sent when the call
+    returns. Mutter makes the session's keyboard at its first key and its
+    pointer at its first motion; both are made here (a Shift pressed and
+    let go, a move of one pixel) and waited for in the seat's capabilities,
+    so that a client started later has them from its start."""
+
+    INTERFACE = "org.gnome.Mutter.RemoteDesktop"
+
+    def __init__(self, shell):
+        self.shell = shell
+        self.path = shell._call(self.INTERFACE, "/org/gnome/Mutter/RemoteDesktop",
+                                self.INTERFACE, "CreateSession")[0]
+        self._session("Start")
+        self.tap(0xffe1)
+        self.move(1, 1)
+        shell._wait("the remote keyboard and pointer in the seat",
+                    lambda: {"pointer", "keyboard"} <= self._capabilities())
+
+    def _session(self, method, signature=None, arguments=None):
+        glib = self.shell._glib
+        return self.shell._call(self.INTERFACE, self.path, self.INTERFACE + ".Session", method,
+                                glib.Variant(signature, arguments) if signature else None)
+
+    def _capabilities(self):
+        out = subprocess.run(["wayland-info"], capture_output=True, text=True,
+                             env=self.shell.client_env()).stdout
+        for line in out.splitlines():
+            if line.strip().startswith("capabilities:"):
+                return set(line.split(":", 1)[1].split())
+        return set()
+
+    def key(self, keysym, pressed):
+        self._session("NotifyKeyboardKeysym", "(ub)", (keysym, pressed))
+
+    def tap(self, keysym):
+        """A key pressed and let go."""
+        self.key(keysym, True)
+        self.key(keysym, False)
+
+    def move(self, dx, dy):
+        self._session("NotifyPointerMotionRelative", "(dd)", (float(dx), float(dy)))
+
+    def close(self):
+        if self.shell.bus is not None and self.shell.running():
+            try:
+                self._session("Stop")
+            except self.shell._glib.Error:
+                pass
 
 
 class _LineReader:
