@@ -166,8 +166,10 @@ def case_gnome_monitors(args, name):
         monitors = {m["name"]: m for m in shell.monitors()}
         remote = shell.remote_input()
         park_pointer(remote, monitors[coin])
-        saver = Saver(args.saver, shell, ("--output", coin, "/s"), env=shell.client_env(),
-                      trace=True)
+        # Single-sampled, so that a soft outline can only be the
+        # compositor's smoothing, never the layer's antialiasing.
+        saver = Saver(args.saver, shell, ("--samples", "0", "--output", coin, "/s"),
+                      env=shell.client_env(), trace=True)
         pictures, _ = wait_for_gnome_coin(saver, shell, coin)
         wanted = (monitors[coin]["width"], monitors[coin]["height"])
         check(pictures[coin].size == wanted, "%s pictured at %s, not its mode %s"
