@@ -10,7 +10,9 @@
 
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_outputs.h"
+#include "platform/wayland/wayland_presentation.h"
 #include "platform/wayland/wayland_state.h"
+#include "presentation-time-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -64,6 +66,9 @@ void GlobalAdded(void*, wl_registry* registry, uint32_t name, const char* interf
     WaylandWatchSeat(layer.seat);
   } else if (kind == wl_output_interface.name) {
     WaylandAddOutput(registry, name, version);
+  } else if (kind == wp_presentation_interface.name) {
+    // Whether the saver's frames are seen (frame_pacing.h).
+    WaylandBindPresentation(registry, name, version);
   }
 }
 

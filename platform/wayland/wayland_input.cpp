@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/wayland/wayland_keyboard_focus.h"
 #include "platform/wayland/wayland_shared_memory.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/window_core/window_core.h"
@@ -75,10 +76,12 @@ void KeyboardKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t s
 
 void KeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* surface, wl_array*) {
   waylandLayer.keyboardSurface = surface;
+  WaylandKeyboardEntered(surface);
 }
 
 void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
   if (waylandLayer.keyboardSurface == surface) waylandLayer.keyboardSurface = nullptr;
+  WaylandKeyboardLeft(surface);
 }
 
 // Keys held when the focus came are not sent again (Win32 sends no

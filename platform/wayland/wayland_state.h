@@ -34,11 +34,14 @@ struct xdg_toplevel;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct wl_egl_window;
+struct wp_presentation;
+struct wp_presentation_feedback;
 
 enum class ShellRole {
   // On the overlay layer, over every window, taking the keyboard when asked.
   kOverlayLayer,
-  // On the background layer, under every window, taking no input.
+  // Background mode: on the bottom layer, above the wallpaper and under
+  // every window, taking no input.
   kBackgroundLayer,
   // The desktop shell's full-screen window on the output.
   kFullScreen,
@@ -144,6 +147,12 @@ struct WaylandWindow {
   wl_callback* frame = nullptr;
   bool framed = false;
   FramePacer pacer;
+  // The compositor's word on each committed frame not yet presented or
+  // discarded (wp_presentation, where offered).
+  std::vector<wp_presentation_feedback*> feedbacks;
+  // Another client took the keyboard from the saver's surface: the run
+  // ends at the next pump (wayland_keyboard_focus.h).
+  bool keyboardTaken = false;
 };
 
 struct WaylandState {
@@ -155,6 +164,7 @@ struct WaylandState {
   xdg_wm_base* wmBase = nullptr;
   zwlr_layer_shell_v1* layerShell = nullptr;
   zxdg_output_manager_v1* outputManager = nullptr;
+  wp_presentation* presentation = nullptr;
   // Every global offered, "interface v<version>", for the diagnostics.
   std::vector<std::string> offered;
 
@@ -175,6 +185,9 @@ struct WaylandState {
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
   wl_surface* keyboardSurface = nullptr;
+  // Lumora's own message box shows: the keyboard it takes from the saver
+  // is no other client's.
+  bool boxShowing = false;
 
   // Pointer: where it is, on which surface, the buttons held (MK_ bits),
   // and the serial its cursor is set with.
