@@ -19,12 +19,13 @@
 // Some compositors go on sending callbacks for frames nobody sees. Two
 // things tell the saver so, and either makes its frames unseen: the
 // compositor reports kDiscardsUnseen frames in a row as discarded, never
-// presented (wp_presentation); or a surface that asked for the keyboard
-// exclusively has had kFramesWithoutKeyboard frames shown without getting
-// it, which a compositor refuses only while another client holds the screen
-// above it (a locker, its input inhibitor). Unseen frames wait out the whole
-// hidden bound even when their callback comes early, so they too come at
-// about two a second; one presented frame, or the keyboard, brings the
+// presented (wp_presentation), having presented one of the surface's frames
+// before (sway 1.7's headless outputs discard a covered surface's frames and
+// present none ever, so there only the callbacks can tell); or a surface that asked for the
+// keyboard exclusively has had kFramesWithoutKeyboard frames shown without getting it, which a
+// compositor refuses only while another client holds the screen above it (a locker, its input
+// inhibitor). Unseen frames wait out the whole hidden bound even when their callback comes early,
+// so they too come at about two a second; one presented frame, or the keyboard, brings the
 // display's rate back. The counts stand a compositor that drops a frame now
 // and then, or gives the keyboard a frame late.
 #include <cstdint>
@@ -48,9 +49,12 @@ class FramePacer {
   void WaitRanOut() { noCallbacks_ = true; }
 
   // The compositor's word on a frame (wp_presentation feedback).
-  void FramePresented() { discardsInRow_ = 0; }
+  void FramePresented() {
+    presents_ = true;
+    discardsInRow_ = 0;
+  }
   void FrameDiscarded() {
-    if (discardsInRow_ < kDiscardsUnseen) ++discardsInRow_;
+    if (presents_ && discardsInRow_ < kDiscardsUnseen) ++discardsInRow_;
   }
 
   // A frame's callback came while the surface that asked for the keyboard
@@ -75,6 +79,9 @@ class FramePacer {
 
  private:
   bool noCallbacks_ = false;
+  // A frame of the surface was presented once: the compositor's discards
+  // say something.
+  bool presents_ = false;
   int discardsInRow_ = 0;
   int framesWithoutKeyboard_ = 0;
 };

@@ -177,18 +177,25 @@ class Sway(Compositor):
         self.parent = parent
         config = os.path.join(self.runtime, "config")
         with open(config, "w") as f:
-            # Nothing of the user's: no bar, no X server, no key bindings.
-            f.write("xwayland disable\n")
-            # Windows fill their tiles exactly: no title bar, no border.
-            f.write("default_border none\n")
-            f.write("default_floating_border none\n")
-            # The tests' small window, placed as it maps (FLOATING_WINDOW).
-            f.write('for_window [app_id="%s"] floating enable, resize set %d %d, '
-                    'move position 0 0\n' % ((FLOATING_APP_ID,) + FLOATING_WINDOW))
-            if parent is None:
-                f.write("output * mode %s@60Hz\n" % mode)
-            for rule in rules:
-                f.write(rule + "\n")
+            self._write_config(f, mode, parent, rules)
+        self._launch(config, outputs, mode, parent, sized)
+
+    def _write_config(self, f, mode, parent, rules):
+        """The harness's configuration."""
+        # Nothing of the user's: no bar, no X server, no key bindings.
+        f.write("xwayland disable\n")
+        # Windows fill their tiles exactly: no title bar, no border.
+        f.write("default_border none\n")
+        f.write("default_floating_border none\n")
+        # The tests' small window, placed as it maps (FLOATING_WINDOW).
+        f.write('for_window [app_id="%s"] floating enable, resize set %d %d, '
+                'move position 0 0\n' % ((FLOATING_APP_ID,) + FLOATING_WINDOW))
+        if parent is None:
+            f.write("output * mode %s@60Hz\n" % mode)
+        for rule in rules:
+            f.write(rule + "\n")
+
+    def _launch(self, config, outputs, mode, parent, sized):
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.runtime,
@@ -365,6 +372,33 @@ class Sway(Compositor):
             holder.close()
             raise
         return holder
+
+
+class SwayDesktop(Sway):
+    """Headless sway on Debian's own /etc/sway/config, as a new user has it:
+    its wallpaper (`output * bg`, drawn by swaybg on the background layer),
+    its bar (swaybar, on the top layer), its key bindings. Adapted only as
+    far as a headless output needs: every output gets `mode` at 60 Hz, and
+    the configuration's own lines follow the mode line unchanged, included
+    from the file itself."""
+
+    SYSTEM_CONFIG = "/etc/sway/config"
+
+    def __init__(self, mode="1024x768"):
+        super().__init__(outputs=1, mode=mode)
+
+    def _write_config(self, f, mode, parent, rules):
+        f.write("output * mode %s@60Hz\n" % mode)
+        f.write("include %s\n" % self.SYSTEM_CONFIG)
+
+    def wallpaper(self):
+        """The file the configuration draws on every output."""
+        with open(self.SYSTEM_CONFIG) as config:
+            for line in config:
+                words = line.split()
+                if words[:3] == ["output", "*", "bg"]:
+                    return words[3]
+        raise CompositorError("%s sets no wallpaper" % self.SYSTEM_CONFIG)
 
 
 class _Held:
