@@ -27,11 +27,8 @@ Cases (one output of 1024x768):
 
 import argparse
 import os
-import re
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -40,8 +37,8 @@ from saver_wayland_test import (HIDDEN_FRAMES_AT_MOST, HIDDEN_SECONDS, MODE,  # 
                                 Saver, SwayRun, coin_drawn, end_by_key, end_by_signal)
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
-from wayland_compositor import (STOP_SECONDS, SWAY_DESKTOP, CompositorError,  # noqa: E402
-                                SwayDesktop, TestPanel, count_colour)
+from wayland_compositor import (SWAY_DESKTOP, CompositorError, SwayDesktop,  # noqa: E402
+                                SwayLock, TestPanel, count_colour)
 
 LOCK = (0x80, 0x30, 0xa0)
 CURTAIN = (0x10, 0xa0, 0x40)
@@ -49,7 +46,6 @@ CURTAIN = (0x10, 0xa0, 0x40)
 CURSOR_PIXELS = 64 * 64
 # The strip at the top of the output that sway's default bar may take.
 BAR_ROWS = 40
-KEY_PRESS = re.compile(r"wl_keyboard@\d+\.key\(\d+, \d+, \d+, 1\)")
 # The frames a saver under a locker still draws at the display's rate before
 # it judges them unseen (FramePacer::kFramesWithoutKeyboard), and one more.
 FRAMES_BEFORE_JUDGED = 4
@@ -65,24 +61,11 @@ def covered_by(picture, colour, but=0):
     return count_colour(picture, colour) >= w * h - but
 
 
-class Locker:
-    """Debian's swaylock in one colour with no indicator, so that the lock
-    screen is that colour all over; it ends on SIGUSR1, its own unlock."""
+class Locker(SwayLock):
+    """swaylock in the tests' lock colour, with the checks the cases make."""
 
     def __init__(self, compositor):
-        self.compositor = compositor
-        self.log = tempfile.NamedTemporaryFile(mode="w+", prefix="lumora-swaylock-")
-        self.process = subprocess.Popen(
-            ["swaylock", "--no-unlock-indicator", "--color", hex_colour(LOCK)],
-            env=compositor.client_env(WAYLAND_DEBUG="1"), stdout=subprocess.DEVNULL,
-            stderr=self.log)
-
-    def running(self):
-        return self.process.poll() is None
-
-    def key_presses(self):
-        self.log.seek(0)
-        return sum(1 for line in self.log if KEY_PRESS.search(line))
+        super().__init__(compositor, hex_colour(LOCK))
 
     def wait_until_shown(self, output="HEADLESS-1"):
         seen = ["nothing"]
@@ -101,16 +84,6 @@ class Locker:
         self.compositor.type_key(key)
         wait_until("swaylock's key press", lambda: self.key_presses() > before,
                    lambda: "%d presses" % self.key_presses())
-
-    def close(self):
-        if self.running():
-            self.process.send_signal(signal.SIGUSR1)
-            try:
-                self.process.wait(timeout=STOP_SECONDS)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.log.close()
 
 
 def saver_commits(saver):

@@ -17,6 +17,7 @@ import ctypes
 import io
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -399,6 +400,41 @@ class SwayDesktop(Sway):
                 if words[:3] == ["output", "*", "bg"]:
                     return words[3]
         raise CompositorError("%s sets no wallpaper" % self.SYSTEM_CONFIG)
+
+
+class SwayLock:
+    """Debian's swaylock on a compositor, in one colour (RRGGBB) with no
+    indicator, so that the lock screen is that colour all over; its own
+    libwayland log (WAYLAND_DEBUG) tells the keys it gets. It ends on
+    SIGUSR1, its own unlock."""
+
+    KEY_PRESS = re.compile(r"wl_keyboard@\d+\.key\(\d+, \d+, \d+, 1\)")
+
+    def __init__(self, compositor, colour):
+        self.compositor = compositor
+        self.log = tempfile.NamedTemporaryFile(mode="w+", prefix="lumora-swaylock-")
+        self.process = subprocess.Popen(
+            ["swaylock", "--no-unlock-indicator", "--color", colour],
+            env=compositor.client_env(WAYLAND_DEBUG="1"), stdout=subprocess.DEVNULL,
+            stderr=self.log)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def key_presses(self):
+        """How many key presses swaylock has had."""
+        self.log.seek(0)
+        return sum(1 for line in self.log if self.KEY_PRESS.search(line))
+
+    def close(self):
+        if self.running():
+            self.process.send_signal(signal.SIGUSR1)
+            try:
+                self.process.wait(timeout=STOP_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
 
 
 class _Held:
