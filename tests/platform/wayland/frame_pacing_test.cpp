@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct SightCase {
   bool unseen;
   bool hidden;
 };
+
+// Named in a failure by its name, not its bytes.
+void PrintTo(const SightCase& sight, std::ostream* out) {
+  *out << sight.name;
+}
 
 class FrameSight : public testing::TestWithParam<SightCase> {};
 
