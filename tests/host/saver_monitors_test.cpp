@@ -264,12 +264,21 @@ class MonitorsTest : public testing::Test {
     ASSERT_TRUE(WaitForSaverWindow());
     ASSERT_TRUE(input->WatchDrawing(window));
     if (grabRefused) {
-      // The pointer over the saver window shows that window's cursor during
-      // this client's grab: it is hidden once the saver has shown its
-      // window, its tries at the grabs included, and started its frame loop.
+      // The saver maps its window and tries for the grabs at its first
+      // frame, before that frame reaches the window; the pointer over the
+      // window shows the window's cursor during this client's grab, hidden
+      // once the frame loop runs.
       ASSERT_TRUE(WaitUntil(
-          "the pointer hidden", [&] { return input->CursorIsInvisible() || !saver.Running(); },
-          [&] { return "it shows"; }, kDeadline));
+          "a frame drawn and the pointer hidden",
+          [&] {
+            return (input->DrawingsCounted() > 0 && input->CursorIsInvisible()) ||
+                   !saver.Running();
+          },
+          [&] {
+            return std::to_string(input->DrawingsCounted()) + " frames, the pointer " +
+                   (input->CursorIsInvisible() ? "hidden" : "shown");
+          },
+          kDeadline));
       ASSERT_TRUE(saver.Running()) << saver.ErrorOutput();
       input->UngrabPointer();
       // The saver holds no pointer grab: this client can take it again.
