@@ -20,6 +20,7 @@ packages=(
   libwayland-dev wayland-protocols libxkbcommon-dev libegl-dev libegl1-mesa-dev
   libcairo2-dev libpango1.0-dev libglib2.0-dev
   sway weston grim wtype mesa-utils wayland-utils
+  sway-backgrounds swaybg swaylock
   gnome-shell dbus-daemon python3-gi gir1.2-glib-2.0
   cage
   fonts-dejavu-core

@@ -10,10 +10,16 @@ outside over the same stretch of wall-clock time after a warm-up:
 - processor time: utime + stime of /proc/<pid>/stat, all threads;
 - the same on headless weston at 1920x1080 once it has blanked its output
   for want of input (--idle-time) and sends no frame callbacks: a paced
-  saver then waits and uses next to no processor time.
+  saver then waits and uses next to no processor time;
+- the hidden rows, on headless sway at 1920x1080: `lumora /s` started under
+  swaylock, which holds the screen and the keyboard while sway goes on
+  sending frame callbacks, and `lumora --layer background` under an opaque
+  layer surface over the whole output (the tests' panel as a curtain on
+  the overlay layer). Goal: at most 0.05 of a processor each.
 
-Usage: saver_wayland_pacing_bench --saver LUMORA [--seconds N]
-(default 5, or $LUMORA_BENCH_SECONDS)
+Usage: saver_wayland_pacing_bench --saver LUMORA [--panel PANEL] [--seconds N]
+(default 5, or $LUMORA_BENCH_SECONDS); without --panel the curtain's row is
+left out.
 """
 
 import argparse
@@ -28,10 +34,12 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "support"))
 from wait_until import wait_until  # noqa: E402
-from wayland_compositor import Sway, Weston  # noqa: E402
+from wayland_compositor import Sway, SwayLock, TestPanel, Weston, count_colour  # noqa: E402
 
 COMMIT = re.compile(r"^\[\s*(\d+)\.(\d+)\]\s+-> wl_surface@(\d+)\.commit\(\)")
 TICKS = os.sysconf("SC_CLK_TCK")
+# The lock screen's colour.
+LOCK = (0x20, 0x20, 0x20)
 
 
 def cpu_seconds(pid):
@@ -72,14 +80,14 @@ def measure(saver_pid, log_path, seconds):
 class Run:
     """The saver on a compositor, its request log in a file of its own."""
 
-    def __init__(self, saver, compositor):
+    def __init__(self, saver, compositor, args=("/s",), frames=30):
         self.log = tempfile.NamedTemporaryFile(prefix="lumora-wayland-requests-", delete=False)
         env = compositor.client_env(WAYLAND_DEBUG="client")
         # As a user runs it: run-benchmarks.sh unpaces the in-process ones.
         env.pop("vblank_mode", None)
-        self.process = subprocess.Popen([saver, "/s"], env=env, cwd="/",
+        self.process = subprocess.Popen([saver] + list(args), env=env, cwd="/",
                                         stdout=subprocess.DEVNULL, stderr=self.log)
-        wait_until("the saver's frames", lambda: len(commits(self.log.name)) > 30)
+        wait_until("the saver's frames", lambda: len(commits(self.log.name)) > frames)
 
     def measure(self, seconds):
         return measure(self.process.pid, self.log.name, seconds)
@@ -94,9 +102,49 @@ class Run:
         os.remove(self.log.name)
 
 
+def hidden_rows(args):
+    """The saver where nobody sees its frames though sway still asks for
+    them: (what, frames a second, processor share) for each."""
+    rows = []
+    # The seat needs a keyboard for the locker to hold (wtype, kept open).
+    with Sway(outputs=1, mode="1920x1080") as sway:
+        keyboard = sway.hold_keyboard()
+        locker = SwayLock(sway, "%02x%02x%02x" % LOCK)
+        try:
+            wait_until("the lock screen", lambda: count_colour(
+                sway.picture("HEADLESS-1"), LOCK) == 1920 * 1080)
+            # A few frames at the display's rate before the saver judges
+            # them unseen, then the hidden pace.
+            run = Run(args.saver, sway, frames=8)
+            try:
+                time.sleep(1.0)  # warm-up
+                rows.append(("sway, headless 1920x1080, lumora /s under swaylock",)
+                            + run.measure(args.seconds))
+            finally:
+                run.close()
+        finally:
+            locker.close()
+            keyboard.close()
+    if args.panel is not None:
+        with Sway(outputs=1, mode="1920x1080") as sway:
+            run = Run(args.saver, sway, args=("--layer", "background"))
+            curtain = None
+            try:
+                curtain = TestPanel(args.panel, sway, "HEADLESS-1", "202020", "full-overlay")
+                time.sleep(1.0)  # warm-up, the hidden pace reached
+                rows.append(("sway, headless 1920x1080, lumora --layer background under an "
+                             "opaque overlay surface",) + run.measure(args.seconds))
+            finally:
+                if curtain is not None:
+                    curtain.close()
+                run.close()
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--saver", required=True)
+    parser.add_argument("--panel")
     parser.add_argument("--seconds", type=float,
                         default=float(os.environ.get("LUMORA_BENCH_SECONDS", "5")))
     args = parser.parse_args()
@@ -127,9 +175,12 @@ def main():
             run.close()
     print("weston, headless 1920x1080, output blanked: %.1f frames/s, %.2f%% of a processor"
           % (fps_hidden, 100 * share_hidden))
+    hidden = hidden_rows(args)
+    for what, fps_row, share_row in hidden:
+        print("%s: %.1f frames/s, %.2f%% of a processor" % (what, fps_row, 100 * share_row))
     # Near zero: a twentieth of a processor, against the whole one a shown
     # frame at this size takes on the software rasteriser.
-    met = 55 <= fps <= 65 and share_hidden < 0.05
+    met = 55 <= fps <= 65 and share_hidden < 0.05 and all(row[2] <= 0.05 for row in hidden)
     print("paced at 55-65 frames/s, idle while hidden (under 5%%): %s" % ("yes" if met else "NO"))
     return 0
 

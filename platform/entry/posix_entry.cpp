@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     default:
       break;
   }
-  // On the background layer the saver is drawn as in a host window: the
+  // In background mode the saver is drawn as in a host window: the
   // system runs as under /s, and only the end signals end it.
   if (onWayland && arguments.layer == SaverLayer::kBackground) return RunWinMain("/s");
   // The backend's options are the layer's; WinMain sees the rest.

@@ -221,7 +221,7 @@ const char* SaverUsageText() {
          "  --help           show this text\n"
          "  --version        show the version\n"
          "\n"
-         "Inside a host window, and on Wayland's background layer, input never ends\n"
+         "Inside a host window, and in Wayland's background mode, input never ends\n"
          "the saver: SIGTERM, SIGINT or SIGHUP do, as does the end of the host window\n"
          "or of the surface. Other arguments keep their Windows meaning: anything but\n"
          "the two switches exits at once.\n"

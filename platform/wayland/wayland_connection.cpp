@@ -13,7 +13,9 @@
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/wayland_shortcuts_inhibit.h"
+#include "platform/wayland/wayland_presentation.h"
 #include "platform/wayland/wayland_state.h"
+#include "presentation-time-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-activation-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
@@ -72,6 +74,9 @@ void GlobalAdded(void*, wl_registry* registry, uint32_t name, const char* interf
     WaylandBindActivation(registry, name, version);
   } else if (kind == zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) {
     WaylandBindShortcutsInhibit(registry, name, version);
+  } else if (kind == wp_presentation_interface.name) {
+    // Whether the saver's frames are seen (frame_pacing.h).
+    WaylandBindPresentation(registry, name, version);
   }
 }
 

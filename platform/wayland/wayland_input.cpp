@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/wayland/wayland_keyboard_focus.h"
 #include "platform/wayland/wayland_shared_memory.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/window_core/window_core.h"
@@ -77,10 +78,12 @@ void KeyboardEnter(void*, wl_keyboard*, uint32_t serial, wl_surface* surface, wl
   waylandLayer.keyboardSurface = surface;
   if (WaylandFindWindowOfSurface(surface) != nullptr || WaylandOutputCoveredBy(surface) != nullptr)
     WaylandNoteSerialBeforeEnter(serial);
+  WaylandKeyboardEntered(surface);
 }
 
 void KeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* surface) {
   if (waylandLayer.keyboardSurface == surface) waylandLayer.keyboardSurface = nullptr;
+  WaylandKeyboardLeft(surface);
 }
 
 // Keys held when the focus came are not sent again (Win32 sends no

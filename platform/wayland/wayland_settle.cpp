@@ -5,6 +5,7 @@
 #include "platform/posix/posix_messages.h"
 #include "platform/wayland/wayland_cover.h"
 #include "platform/wayland/wayland_dispatch.h"
+#include "platform/wayland/wayland_keyboard_focus.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/wayland/wayland_window.h"
 #include "platform/window_core/window_core.h"
@@ -103,6 +104,7 @@ void SettleWindows() {
 void WaylandSettle() {
   if (waylandLayer.display == nullptr) return;
   FollowCoinOutput();
+  WaylandEndWhenKeyboardTaken();
   LayCovers();
   SettleWindows();
   WaylandFlushRequests();

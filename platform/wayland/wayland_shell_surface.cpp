@@ -196,9 +196,14 @@ bool WaylandAssignRole(WaylandShellSurface& shell, const ShellRequest& request) 
   if (WaylandIsLayer(request.role)) {
     if (layer.layerShell == nullptr) return false;
     const bool overlay = request.role == ShellRole::kOverlayLayer;
+    // The background mode's surface lies on the bottom layer, which is
+    // still under every window: the background layer holds the desktop's
+    // wallpaper (swaybg), which maps first, and sway 1.7 stacks a newer
+    // surface of a layer under the older ones, so there the coin would lie
+    // under the wallpaper, drawn and never seen.
     shell.layer = zwlr_layer_shell_v1_get_layer_surface(
         layer.layerShell, shell.surface, ProxyOf(request.outputName),
-        overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND,
+        overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM,
         request.appId.c_str());
     zwlr_layer_surface_v1_add_listener(shell.layer, &kLayerListener, &shell);
     WaylandInhibitShortcuts(shell);

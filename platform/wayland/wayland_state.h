@@ -37,11 +37,14 @@ struct wl_egl_window;
 struct xdg_activation_v1;
 struct zwp_keyboard_shortcuts_inhibit_manager_v1;
 struct zwp_keyboard_shortcuts_inhibitor_v1;
+struct wp_presentation;
+struct wp_presentation_feedback;
 
 enum class ShellRole {
   // On the overlay layer, over every window, taking the keyboard when asked.
   kOverlayLayer,
-  // On the background layer, under every window, taking no input.
+  // Background mode: on the bottom layer, above the wallpaper and under
+  // every window, taking no input.
   kBackgroundLayer,
   // The desktop shell's full-screen window on the output.
   kFullScreen,
@@ -153,6 +156,12 @@ struct WaylandWindow {
   wl_callback* frame = nullptr;
   bool framed = false;
   FramePacer pacer;
+  // The compositor's word on each committed frame not yet presented or
+  // discarded (wp_presentation, where offered).
+  std::vector<wp_presentation_feedback*> feedbacks;
+  // Another client took the keyboard from the saver's surface: the run
+  // ends at the next pump (wayland_keyboard_focus.h).
+  bool keyboardTaken = false;
 };
 
 struct WaylandState {
@@ -171,6 +180,7 @@ struct WaylandState {
   // The saver's window was made the active one (WaylandBecomeActiveWindow).
   bool becameActive = false;
   zwp_keyboard_shortcuts_inhibit_manager_v1* shortcutsInhibitManager = nullptr;
+  wp_presentation* presentation = nullptr;
   // Every global offered, "interface v<version>", for the diagnostics.
   std::vector<std::string> offered;
 
@@ -194,6 +204,9 @@ struct WaylandState {
   xkb_keymap* keymap = nullptr;
   xkb_state* keyState = nullptr;
   wl_surface* keyboardSurface = nullptr;
+  // Lumora's own message box shows: the keyboard it takes from the saver
+  // is no other client's.
+  bool boxShowing = false;
 
   // Pointer: where it is, on which surface, the buttons held (MK_ bits),
   // and the serial its cursor is set with.

@@ -15,6 +15,8 @@
 #include "platform/wayland/wayland_cover.h"
 #include "platform/wayland/wayland_dispatch.h"
 #include "platform/wayland/wayland_input.h"
+#include "platform/wayland/wayland_keyboard_focus.h"
+#include "platform/wayland/wayland_presentation.h"
 #include "platform/wayland/wayland_shell_surface.h"
 #include "platform/wayland/wayland_solid_buffer.h"
 #include "platform/window_core/window_core.h"
@@ -92,6 +94,13 @@ void ShowSolidUntilFirstFrame(WaylandWindow& window, uint32_t rgb) {
 void DropFrameCallback(WaylandWindow& window) {
   if (window.frame != nullptr) wl_callback_destroy(window.frame);
   window.frame = nullptr;
+}
+
+// Everything asked about the surface's frames: its callback and the
+// presentation feedback still outstanding.
+void DropFrameRequests(WaylandWindow& window) {
+  DropFrameCallback(window);
+  WaylandDropPresentation(window);
 }
 
 ShellRequest SaverRequest(const WindowCreation& creation) {
@@ -232,7 +241,7 @@ void WaylandDestroyWindow(WindowRecord& record) {
   WaylandWindow* window = WaylandFindWindow(record.hwnd);
   if (window == nullptr) return;
   if (window->saver) WaylandRemoveCovers();
-  DropFrameCallback(*window);
+  DropFrameRequests(*window);
   // The GL system let go of its drawable before (releaseWindow).
   if (window->nativeWindow != nullptr) wl_egl_window_destroy(window->nativeWindow);
   WaylandDestroyShellSurface(window->shell);
@@ -250,8 +259,9 @@ bool WaylandMoveWindow(HWND hwnd, uint32_t outputName) {
   // role goes at once, so the compositor shows it nowhere.
   wl_surface* oldSurface = window->shell.surface;
   wl_egl_window* oldNative = window->nativeWindow;
-  DropFrameCallback(*window);
+  DropFrameRequests(*window);
   window->pacer = FramePacer();
+  window->keyboardTaken = false;
   if (oldSurface != nullptr) {
     WaylandForgetInputSurface(oldSurface);
     wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(oldSurface), nullptr);
@@ -289,21 +299,28 @@ void WaylandAwaitFrame(WaylandWindow& window) {
   const HWND hwnd = window.hwnd;
   const int64_t start = NowMs();
   // The record may go while events are dispatched; it is looked up anew.
-  for (WaylandWindow* current = &window; current != nullptr && current->frame != nullptr;
-       current = WaylandFindWindow(hwnd)) {
+  // Frames nobody sees wait out the whole bound, callback or not.
+  for (WaylandWindow* current = &window; current != nullptr; current = WaylandFindWindow(hwnd)) {
+    const bool awaited = current->frame != nullptr;
+    if (!awaited && current->pacer.CallbackEndsWait()) return;
     const int left = current->pacer.Remaining(start, NowMs());
     if (left == 0) {
-      current->pacer.WaitRanOut();
-      // The callback of a frame the compositor never showed is dropped, so
-      // that the next frame asks anew.
-      DropFrameCallback(*current);
+      if (awaited) {
+        current->pacer.WaitRanOut();
+        // The callback of a frame the compositor never showed is dropped,
+        // so that the next frame asks anew.
+        DropFrameCallback(*current);
+      }
       return;
     }
     if (EndRequested()) return;
     WaylandDispatch(left, true);
     current = WaylandFindWindow(hwnd);
-    if (current != nullptr && current->frame == nullptr) current->pacer.CallbackArrived();
     if (current == nullptr) return;
+    if (awaited && current->frame == nullptr) {
+      current->pacer.CallbackArrived();
+      WaylandNoteFrameShown(*current);
+    }
   }
 }
 
@@ -321,4 +338,5 @@ void WaylandRequestFrame(WaylandWindow& window) {
   if (window.frame != nullptr || window.shell.surface == nullptr) return;
   window.frame = wl_surface_frame(window.shell.surface);
   wl_callback_add_listener(window.frame, &kFrameListener, &window);
+  WaylandAskPresentation(window);
 }

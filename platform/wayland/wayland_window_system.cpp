@@ -79,7 +79,9 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
   const bool ownerWasDisabled = ownerRecord != nullptr && ownerRecord->disabled;
   if (ownerRecord != nullptr) ownerRecord->disabled = true;
 
+  waylandLayer.boxShowing = true;
   const int answer = WaylandMessageBox(display, text, caption, overSaver);
+  waylandLayer.boxShowing = false;
 
   // Records may have gone while the box showed; they are looked up anew.
   if (WindowRecord* stillOwner = FindWindowRecord(owner)) stillOwner->disabled = ownerWasDisabled;

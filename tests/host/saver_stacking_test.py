@@ -309,7 +309,7 @@ def case_first_frames_sway(args, background):
     session = SwaySession()
     try:
         saver_args = ("--layer", "background") if background else ("/s",)
-        what = "on sway's background layer" if background else "full screen on sway"
+        what = "in sway's background mode" if background else "full screen on sway"
         for run in range(STARTS):
             start = time.monotonic()
             saver = Saver(args.saver, session.server, saver_args)

@@ -597,7 +597,7 @@ def case_weston_coin(args, socket=None, outputs=1):
 
 
 class BackgroundRun:
-    """The saver on sway's background layer of one output, a small floating
+    """The saver in background mode on one output of sway, a small floating
     window of the tests' own in the top left corner above it, which sway
     places so as it maps."""
 

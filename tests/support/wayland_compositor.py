@@ -17,6 +17,7 @@ import ctypes
 import io
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -191,18 +192,25 @@ class Sway(Compositor):
         self.parent = parent
         config = os.path.join(self.runtime, "config")
         with open(config, "w") as f:
-            # Nothing of the user's: no bar, no X server, no key bindings.
-            f.write("xwayland disable\n")
-            # Windows fill their tiles exactly: no title bar, no border.
-            f.write("default_border none\n")
-            f.write("default_floating_border none\n")
-            # The tests' small window, placed as it maps (FLOATING_WINDOW).
-            f.write('for_window [app_id="%s"] floating enable, resize set %d %d, '
-                    'move position 0 0\n' % ((FLOATING_APP_ID,) + FLOATING_WINDOW))
-            if parent is None:
-                f.write("output * mode %s@60Hz\n" % mode)
-            for rule in rules:
-                f.write(rule + "\n")
+            self._write_config(f, mode, parent, rules)
+        self._launch(config, outputs, mode, parent, sized)
+
+    def _write_config(self, f, mode, parent, rules):
+        """The harness's configuration."""
+        # Nothing of the user's: no bar, no X server, no key bindings.
+        f.write("xwayland disable\n")
+        # Windows fill their tiles exactly: no title bar, no border.
+        f.write("default_border none\n")
+        f.write("default_floating_border none\n")
+        # The tests' small window, placed as it maps (FLOATING_WINDOW).
+        f.write('for_window [app_id="%s"] floating enable, resize set %d %d, '
+                'move position 0 0\n' % ((FLOATING_APP_ID,) + FLOATING_WINDOW))
+        if parent is None:
+            f.write("output * mode %s@60Hz\n" % mode)
+        for rule in rules:
+            f.write(rule + "\n")
+
+    def _launch(self, config, outputs, mode, parent, sized):
         env = _wlroots_headless_env(self.runtime)
         if parent is not None:
             env["WLR_BACKENDS"] = "wayland"
@@ -372,6 +380,68 @@ class Sway(Compositor):
             holder.close()
             raise
         return holder
+
+
+class SwayDesktop(Sway):
+    """Headless sway on Debian's own /etc/sway/config, as a new user has it:
+    its wallpaper (`output * bg`, drawn by swaybg on the background layer),
+    its bar (swaybar, on the top layer), its key bindings. Adapted only as
+    far as a headless output needs: every output gets `mode` at 60 Hz, and
+    the configuration's own lines follow the mode line unchanged, included
+    from the file itself."""
+
+    SYSTEM_CONFIG = "/etc/sway/config"
+
+    def __init__(self, mode="1024x768"):
+        super().__init__(outputs=1, mode=mode)
+
+    def _write_config(self, f, mode, parent, rules):
+        f.write("output * mode %s@60Hz\n" % mode)
+        f.write("include %s\n" % self.SYSTEM_CONFIG)
+
+    def wallpaper(self):
+        """The file the configuration draws on every output."""
+        with open(self.SYSTEM_CONFIG) as config:
+            for line in config:
+                words = line.split()
+                if words[:3] == ["output", "*", "bg"]:
+                    return words[3]
+        raise CompositorError("%s sets no wallpaper" % self.SYSTEM_CONFIG)
+
+
+class SwayLock:
+    """Debian's swaylock on a compositor, in one colour (RRGGBB) with no
+    indicator, so that the lock screen is that colour all over; its own
+    libwayland log (WAYLAND_DEBUG) tells the keys it gets. It ends on
+    SIGUSR1, its own unlock."""
+
+    KEY_PRESS = re.compile(r"wl_keyboard@\d+\.key\(\d+, \d+, \d+, 1\)")
+
+    def __init__(self, compositor, colour):
+        self.compositor = compositor
+        self.log = tempfile.NamedTemporaryFile(mode="w+", prefix="lumora-swaylock-")
+        self.process = subprocess.Popen(
+            ["swaylock", "--no-unlock-indicator", "--color", colour],
+            env=compositor.client_env(WAYLAND_DEBUG="1"), stdout=subprocess.DEVNULL,
+            stderr=self.log)
+
+    def running(self):
+        return self.process.poll() is None
+
+    def key_presses(self):
+        """How many key presses swaylock has had."""
+        self.log.seek(0)
+        return sum(1 for line in self.log if self.KEY_PRESS.search(line))
+
+    def close(self):
+        if self.running():
+            self.process.send_signal(signal.SIGUSR1)
+            try:
+                self.process.wait(timeout=STOP_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
 
 
 class _Held:

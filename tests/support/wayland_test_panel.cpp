@@ -7,6 +7,10 @@
 //   closed                      the compositor closed the panel
 //
 // Usage: wayland_test_panel OUTPUT RRGGBB HEIGHT
+//        wayland_test_panel OUTPUT RRGGBB full-overlay
+// The second form is a curtain instead: the whole output, opaque, on the
+// overlay layer, taking no keyboard and reserving nothing, as an opaque
+// layer surface over everything else.
 // It ends on end of file on standard input or when the compositor closes it.
 
 #include <stdio.h>
@@ -119,12 +123,13 @@ wl_output* OutputNamed(const Panel& panel, const char* name) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    fprintf(stderr, "usage: wayland_test_panel OUTPUT RRGGBB HEIGHT\n");
+    fprintf(stderr, "usage: wayland_test_panel OUTPUT RRGGBB HEIGHT|full-overlay\n");
     return 2;
   }
   Panel panel;
   panel.colour = static_cast<uint32_t>(strtoul(argv[2], nullptr, 16)) & 0xffffff;
-  panel.height = static_cast<int32_t>(strtol(argv[3], nullptr, 10));
+  const bool curtain = strcmp(argv[3], "full-overlay") == 0;
+  panel.height = curtain ? 0 : static_cast<int32_t>(strtol(argv[3], nullptr, 10));
   panel.display = wl_display_connect(nullptr);
   if (panel.display == nullptr) {
     fprintf(stderr, "wayland_test_panel: cannot connect to the compositor\n");
@@ -146,8 +151,25 @@ int main(int argc, char** argv) {
   }
   panel.surface = wl_compositor_create_surface(panel.compositor);
   panel.layer = zwlr_layer_shell_v1_get_layer_surface(
-      panel.layerShell, panel.surface, output, ZWLR_LAYER_SHELL_V1_LAYER_TOP, "lumora-test-panel");
+      panel.layerShell, panel.surface, output,
+      curtain ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP,
+      "lumora-test-panel");
   zwlr_layer_surface_v1_add_listener(panel.layer, &kLayerListener, &panel);
+  if (curtain) {
+    zwlr_layer_surface_v1_set_anchor(
+        panel.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                         ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_size(panel.layer, 0, 0);
+    zwlr_layer_surface_v1_set_exclusive_zone(panel.layer, -1);
+    // Opaque all over, so that a compositor may leave unpainted what lies
+    // under it.
+    wl_region* opaque = wl_compositor_create_region(panel.compositor);
+    wl_region_add(opaque, 0, 0, INT32_MAX, INT32_MAX);
+    wl_surface_set_opaque_region(panel.surface, opaque);
+    wl_region_destroy(opaque);
+    wl_surface_commit(panel.surface);
+    return ServeUntilInputEnds(panel.display, &panel.closed);
+  }
   zwlr_layer_surface_v1_set_anchor(panel.layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
                                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
                                                     ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
