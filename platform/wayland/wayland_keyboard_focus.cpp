@@ -48,6 +48,13 @@ void WaylandEndWhenKeyboardTaken() {
   if (saver == nullptr || !saver->keyboardTaken) return;
   saver->keyboardTaken = false;
   if (saver->shell.closed || saver->outputsGone) return;
+  // A compositor may hand the keyboard on to one of the covers (mutter
+  // focuses the newest full-screen window); the leave and the enter come
+  // together, so by this pump the keyboard is on the cover, whose keys count
+  // as the saver window's.
+  if (waylandLayer.keyboardSurface != nullptr &&
+      WaylandOutputCoveredBy(waylandLayer.keyboardSurface) != nullptr)
+    return;
   PrintLayerMessage("another Wayland client took the keyboard; the saver ends");
   QueueClose(saver->hwnd);
 }
