@@ -439,11 +439,11 @@ def rasterizer_threads(pid):
 
 def threads_rule(args, width, height, hertz=60):
     """The layer's thread count for frames of that size on the processors
-    this process (and so the saver) may run on."""
-    out = subprocess.run([args.threads_rule, str(width * height), str(hertz),
-                          str(len(os.sched_getaffinity(0)))],
+    this process (and so the saver) may run on: the rule's answer,
+    "samples S threads T"."""
+    out = subprocess.run([args.threads_rule, str(width * height), str(hertz)],
                          capture_output=True, text=True, check=True).stdout
-    return int(out)
+    return int(out.split()[3])
 
 
 def case_sway_output(args):
