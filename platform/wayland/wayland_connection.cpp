@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/wayland/wayland_fractional_scale.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/wayland_state.h"
@@ -41,6 +42,8 @@ void GlobalAdded(void*, wl_registry* registry, uint32_t name, const char* interf
                  uint32_t version) {
   WaylandState& layer = waylandLayer;
   layer.offered.push_back(std::string(interface) + " v" + std::to_string(version));
+  // The viewporter and the fractional scale (wayland_fractional_scale.h).
+  if (WaylandBindScaleGlobal(registry, name, interface, version)) return;
   const std::string kind = interface;
   if (kind == wl_compositor_interface.name) {
     layer.compositor =
