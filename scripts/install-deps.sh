@@ -21,6 +21,7 @@ packages=(
   libcairo2-dev libpango1.0-dev
   sway weston grim wtype mesa-utils wayland-utils
   gnome-shell dbus-daemon python3-gi gir1.2-glib-2.0
+  kwin-wayland plasma-wayland-protocols
   fonts-dejavu-core
 )
 
