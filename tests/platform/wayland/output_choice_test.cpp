@@ -294,6 +294,8 @@ TEST(SurfaceScale, EachPathGivesThePhysicalPixels) {
        911, 513, 1366, 769, 1, true},
       {"viewport, less than the output", 1280, 680, at150, viewporter, ScalePath::kViewport, 1280,
        680, 1920, 1020, 1, true},
+      {"viewport, less than the output at 1.75, rounded", 1001, 501, at175, viewporter,
+       ScalePath::kViewport, 1001, 501, 1752, 877, 1, true},
       {"viewport, turned a quarter", 720, 1280, Described(1920, 1080, 2, 720, 1280, true),
        viewporter, ScalePath::kViewport, 720, 1280, 1080, 1920, 1, true},
       {"integer fallback at 1.5: the next whole scale", 1280, 720, at150, none, ScalePath::kInteger,
