@@ -49,6 +49,7 @@ from saver_wayland_test import (Saver, SwayRun, brightest, coin_drawn,  # noqa: 
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import CompositorError, KWin, Pointer, globals_of  # noqa: E402
+from wayland_trace import CommittedBuffers, messages, object_number  # noqa: E402
 
 MODE = (960, 600)
 # Linux's key code of Escape, for the fake input.
@@ -57,58 +58,29 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 class ScaleLog:
-    """The saver's requests that make its buffers reach the output, as
-    WAYLAND_DEBUG logs them, replayed per surface: each commit of a buffer
-    with the buffer's size, the buffer scale and the viewport's destination
-    in force then; and the preferred scales the compositor sent."""
-
-    LINE = re.compile(r"^\[\s*[\d.]+\]\s+(->\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)$")
+    """The saver's log (WAYLAND_DEBUG) replayed per surface: each commit of
+    a buffer with the buffer's size, the buffer scale and the viewport's
+    destination in force then; and the preferred scales the compositor
+    sent."""
 
     def __init__(self, text):
         self.commits = {}    # surface -> [(buffer size, buffer scale, destination)]
         self.preferred = {}  # surface -> [scale in 120ths, as sent]
-        viewport_of = {}     # wp_viewport -> surface
         fraction_of = {}     # wp_fractional_scale_v1 -> surface
-        size_of = {}         # wl_buffer -> size
-        scale = {}           # surface -> buffer scale
-        destination = {}     # surface -> viewport destination, or None
-        attached = {}        # surface -> buffer attached since its last commit
-        for line in text.splitlines():
-            found = self.LINE.match(line.strip())
-            if not found:
-                continue
-            request, interface, number, message, arguments = found.groups()
-            argv = [a.strip() for a in arguments.split(",")] if arguments else []
+        buffers = CommittedBuffers()
+        for parts in messages(text):
+            request, interface, number, message, argv = parts
+            committed = buffers.take(*parts)
             if request and message == "create_surface":
-                # A new surface may take the number of one destroyed.
-                surface = self._id(argv[0])
-                for kept in (scale, destination, attached, self.commits, self.preferred):
+                surface = object_number(argv[0])
+                for kept in (self.commits, self.preferred):
                     kept.pop(surface, None)
-            elif request and message == "get_viewport":
-                viewport_of[self._id(argv[0])] = self._id(argv[1])
             elif request and message == "get_fractional_scale":
-                fraction_of[self._id(argv[0])] = self._id(argv[1])
+                fraction_of[object_number(argv[0])] = object_number(argv[1])
             elif not request and message == "preferred_scale" and number in fraction_of:
                 self.preferred.setdefault(fraction_of[number], []).append(int(argv[0]))
-            elif request and message == "set_destination" and number in viewport_of:
-                size = (int(argv[0]), int(argv[1]))
-                destination[viewport_of[number]] = None if size == (-1, -1) else size
-            elif request and interface == "wl_surface" and message == "set_buffer_scale":
-                scale[number] = int(argv[0])
-            elif request and message == "create_buffer" and interface == "wl_shm_pool":
-                size_of[self._id(argv[0])] = (int(argv[2]), int(argv[3]))
-            elif request and interface == "wl_surface" and message == "attach":
-                attached[number] = self._id(argv[0])
-            elif request and interface == "wl_surface" and message == "commit":
-                buffer = attached.pop(number, None)
-                if buffer is not None:
-                    self.commits.setdefault(number, []).append(
-                        (size_of.get(buffer), scale.get(number, 1), destination.get(number)))
-
-    @staticmethod
-    def _id(argument):
-        found = re.search(r"@(\d+)", argument)
-        return found.group(1) if found else None
+            elif committed is not None:
+                self.commits.setdefault(committed[0], []).append(committed[1:])
 
 
 def cpu_seconds(pid):

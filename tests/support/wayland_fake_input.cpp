@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "fake-input-client-protocol.h"
+#include "tests/support/wayland_test_client.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace {
@@ -37,12 +38,9 @@ constexpr uint32_t kLeftButton = 272;  // BTN_LEFT
 // The version that brings keyboard_key.
 constexpr uint32_t kFakeInputVersion = 4;
 
-struct Output {
-  wl_output* output = nullptr;
+// The output, with where xdg-output lays it in the logical space.
+struct Output : TestOutput {
   zxdg_output_v1* xdgOutput = nullptr;
-  std::string name;
-  int32_t modeWidth = 0;
-  int32_t modeHeight = 0;
   int32_t x = 0;
   int32_t y = 0;
   int32_t logicalWidth = 0;
@@ -56,29 +54,6 @@ struct Client {
   zxdg_output_manager_v1* outputManager = nullptr;
   std::vector<Output*> outputs;
 };
-
-void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                    const char*, int32_t) {}
-
-void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
-  auto* output = static_cast<Output*>(data);
-  if (flags & WL_OUTPUT_MODE_CURRENT) {
-    output->modeWidth = width;
-    output->modeHeight = height;
-  }
-}
-
-void OutputDone(void*, wl_output*) {}
-void OutputScale(void*, wl_output*, int32_t) {}
-
-void OutputName(void* data, wl_output*, const char* name) {
-  static_cast<Output*>(data)->name = name;
-}
-
-void OutputDescription(void*, wl_output*, const char*) {}
-
-const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone,
-                                            OutputScale,    OutputName, OutputDescription};
 
 void LogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
   static_cast<Output*>(data)->x = x;
@@ -110,9 +85,7 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
   } else if (strcmp(interface, wl_output_interface.name) == 0 && version >= 4) {
     // Version 4 tells the output's name.
     auto* output = new Output;
-    output->output =
-        static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 4));
-    wl_output_add_listener(output->output, &kOutputListener, output);
+    BindTestOutput(registry, name, *output);
     client->outputs.push_back(output);
   }
 }
@@ -150,14 +123,13 @@ bool Run(Client& client, const std::string& line, std::string* error) {
     if (!(words >> name >> x >> y)) return *error = "to NAME X Y", false;
     const Output* output = OutputNamed(client, name);
     if (output == nullptr) return *error = "no output " + name, false;
-    if (output->modeWidth <= 0 || output->logicalWidth <= 0)
+    if (output->width <= 0 || output->logicalWidth <= 0)
       return *error = name + " has no mode or no logical size", false;
     if (client.inputVersion < ORG_KDE_KWIN_FAKE_INPUT_POINTER_MOTION_ABSOLUTE_SINCE_VERSION)
       return *error = "no absolute motion before version 3", false;
     org_kde_kwin_fake_input_pointer_motion_absolute(
-        client.input,
-        wl_fixed_from_double(output->x + x * output->logicalWidth / output->modeWidth),
-        wl_fixed_from_double(output->y + y * output->logicalHeight / output->modeHeight));
+        client.input, wl_fixed_from_double(output->x + x * output->logicalWidth / output->width),
+        wl_fixed_from_double(output->y + y * output->logicalHeight / output->height));
   } else if (verb == "click" || verb == "press" || verb == "release") {
     uint32_t button = kLeftButton;
     if (!(words >> button) && verb != "click") return *error = verb + " BUTTON", false;

@@ -76,6 +76,26 @@ def case_sway_outputs(args):
             check(needed in offered, "sway offers no %s" % needed)
 
 
+def moves_clicks_and_keys(window, pointer, at, by, type_key):
+    """The tests' window, with the pointer over it at `at`, gets the
+    pointer's relative motion `by`, a click's press and release, and the
+    press and release of the key that type_key() types."""
+    x, y = at
+    dx, dy = by
+    mark = window.mark()
+    pointer.move(dx, dy)
+    window.wait_for("relative motion by %d,%d" % by,
+                    lambda l: l == "motion %d %d" % (x + dx, y + dy), mark)
+    mark = window.mark()
+    pointer.click()
+    window.wait_for("the press", lambda l: l == "button 272 1", mark)
+    window.wait_for("the release", lambda l: l == "button 272 0", mark)
+    mark = window.mark()
+    type_key()
+    window.wait_for("a key press", lambda l: l.startswith("key ") and l.endswith(" 1"), mark)
+    window.wait_for("its release", lambda l: l.startswith("key ") and l.endswith(" 0"), mark)
+
+
 def case_sway_input(args):
     with Sway(outputs=2, mode="800x600") as sway:
         pointer = Pointer(args.pointer, sway)
@@ -96,23 +116,9 @@ def case_sway_input(args):
             # Surface coordinates: the output's point less the border's offset.
             check((x, y) == (400, 300), "absolute motion reached %d,%d" % (x, y))
 
-            mark = window.mark()
-            pointer.move(-30, 20)
-            window.wait_for("relative motion by -30,20",
-                            lambda l: l == "motion %d %d" % (x - 30, y + 20), mark)
-
-            mark = window.mark()
-            pointer.click()
-            window.wait_for("the press", lambda l: l == "button 272 1", mark)
-            window.wait_for("the release", lambda l: l == "button 272 0", mark)
-
             # wtype's keyboard has a keymap of its own: any code will do.
-            mark = window.mark()
-            sway.type_key("space")
-            window.wait_for("a key press", lambda l: l.startswith("key ") and l.endswith(" 1"),
-                            mark)
-            window.wait_for("its release", lambda l: l.startswith("key ") and l.endswith(" 0"),
-                            mark)
+            moves_clicks_and_keys(window, pointer, (x, y), (-30, 20),
+                                  lambda: sway.type_key("space"))
 
             # A held key: its press comes, and no release while it is held,
             # though a click after it has come through.
@@ -316,18 +322,8 @@ def case_kwin_outputs(args):
             line = window.wait_for("motion", lambda l: l.startswith("motion"), mark)
             x, y = (int(v) for v in line.split()[1:3])
             check(abs(x - 20) <= 1 and abs(y - 20) <= 1, "absolute motion reached %d,%d" % (x, y))
-            mark = window.mark()
-            pointer.move(-10, 8)
-            window.wait_for("relative motion by -10,8",
-                            lambda l: l == "motion %d %d" % (x - 10, y + 8), mark)
-            mark = window.mark()
-            pointer.click()
-            window.wait_for("the press", lambda l: l == "button 272 1", mark)
-            window.wait_for("the release", lambda l: l == "button 272 0", mark)
-            mark = window.mark()
-            pointer.send("key 57")
-            window.wait_for("the key's press", lambda l: l == "key 57 1", mark)
-            window.wait_for("its release", lambda l: l == "key 57 0", mark)
+            moves_clicks_and_keys(window, pointer, (x, y), (-10, 8),
+                                  lambda: pointer.send("key 57"))
         finally:
             if window is not None:
                 window.close()
