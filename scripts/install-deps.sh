@@ -23,6 +23,7 @@ packages=(
   sway-backgrounds swaybg swaylock
   gnome-shell dbus-daemon python3-gi gir1.2-glib-2.0
   cage
+  kwin-wayland plasma-wayland-protocols
   fonts-dejavu-core
 )
 

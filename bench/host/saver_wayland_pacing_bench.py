@@ -16,6 +16,11 @@ outside over the same stretch of wall-clock time after a warm-up:
   sending frame callbacks, and `lumora --layer background` under an opaque
   layer surface over the whole output (the tests' panel as a curtain on
   the overlay layer). Goal: at most 0.05 of a processor each.
+- a 1920x1080 panel at scale 1, 1.5 and 2, on headless sway (the viewporter
+  with xdg-output's logical size at 1.5) and on headless KWin (its
+  fractional scale protocol), one after the other: frames a second,
+  processor time and the buffer the saver draws, which is the panel's
+  pixels at every scale, at about the processor time of scale 1.
 
 Usage: saver_wayland_pacing_bench --saver LUMORA [--panel PANEL] [--seconds N]
 (default 5, or $LUMORA_BENCH_SECONDS); without --panel the curtain's row is
@@ -34,9 +39,15 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "support"))
 from wait_until import wait_until  # noqa: E402
-from wayland_compositor import Sway, SwayLock, TestPanel, Weston, count_colour  # noqa: E402
+from wayland_compositor import (KWin, Sway, SwayLock, TestPanel, Weston,  # noqa: E402
+                                count_colour)
 
 COMMIT = re.compile(r"^\[\s*(\d+)\.(\d+)\]\s+-> wl_surface@(\d+)\.commit\(\)")
+BUFFER = re.compile(r"-> wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),")
+DESTINATION = re.compile(r"-> wp_viewport@\d+\.set_destination\((-?\d+), (-?\d+)\)")
+BUFFER_SCALE = re.compile(r"-> wl_surface@\d+\.set_buffer_scale\((\d+)\)")
+PANEL = (1920, 1080)
+SCALES = (1, 1.5, 2)
 TICKS = os.sysconf("SC_CLK_TCK")
 # The lock screen's colour.
 LOCK = (0x20, 0x20, 0x20)
@@ -139,6 +150,58 @@ def hidden_rows(args):
                     curtain.close()
                 run.close()
     return rows
+def drawn_at(log_path):
+    """The last buffer size the saver made, the last buffer scale and
+    viewport destination it set, as its request log tells them (one output:
+    the saver's surface alone)."""
+    with open(log_path, errors="replace") as log:
+        text = log.read()
+    buffers = BUFFER.findall(text)
+    scales = BUFFER_SCALE.findall(text)
+    destinations = DESTINATION.findall(text)
+    size = "%sx%s" % buffers[-1] if buffers else "none"
+    scale = scales[-1] if scales else "1"
+    destination = "%sx%s" % destinations[-1] if destinations else "none"
+    return size, scale, destination
+
+
+def scale_rows(args):
+    """The saver on a 1920x1080 panel at each scale, on sway and on KWin,
+    each run after the other on a compositor of its own; and whether 1.5
+    drew the panel's pixels at the processor time of 1 (within 10 %)."""
+    width, height = PANEL
+    rows = []
+    starters = (
+        ("sway", lambda scale: Sway(outputs=1, mode="%dx%d" % PANEL), True),
+        ("KWin", lambda scale: KWin(width=int(width / scale), height=int(height / scale),
+                                   scale=scale), False),
+    )
+    for name, start, set_scale in starters:
+        for scale in SCALES:
+            with start(scale) as compositor:
+                if set_scale:
+                    compositor.configure_output("HEADLESS-1", scale=scale)
+                run = Run(args.saver, compositor)
+                try:
+                    time.sleep(1.0)  # warm-up
+                    fps, share = run.measure(args.seconds)
+                    drawn = drawn_at(run.log.name)
+                finally:
+                    run.close()
+            rows.append((name, scale, fps, share) + drawn)
+    print("compositor  scale  frames/s  cores  buffer     buffer scale  viewport")
+    for name, scale, fps, share, size, buffer_scale, destination in rows:
+        print("%-10s  %-5g  %8.1f  %5.2f  %-9s  %-12s  %s"
+              % (name, scale, fps, share, size, buffer_scale, destination))
+    met = True
+    for name, _, _ in starters:
+        of = {scale: (share, size) for n, scale, _, share, size, _, _ in rows if n == name}
+        ratio = of[1.5][0] / of[1][0] if of[1][0] > 0 else float("inf")
+        panel = of[1.5][1] == "%dx%d" % PANEL
+        print("%s at 1.5: buffer %s, %.2f of scale 1's processor time" % (name, of[1.5][1], ratio))
+        met = met and panel and ratio <= 1.10
+    print("the panel's pixels at 1.5, within 10%% of scale 1's processor time: %s"
+          % ("yes" if met else "NO"))
 
 
 def main():
@@ -182,6 +245,7 @@ def main():
     # frame at this size takes on the software rasteriser.
     met = 55 <= fps <= 65 and share_hidden < 0.05 and all(row[2] <= 0.05 for row in hidden)
     print("paced at 55-65 frames/s, idle while hidden (under 5%%): %s" % ("yes" if met else "NO"))
+    scale_rows(args)
     return 0
 
 

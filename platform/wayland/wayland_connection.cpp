@@ -10,6 +10,7 @@
 
 #include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 #include "platform/wayland/wayland_activation.h"
+#include "platform/wayland/wayland_fractional_scale.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/wayland_shortcuts_inhibit.h"
@@ -47,6 +48,8 @@ void GlobalAdded(void*, wl_registry* registry, uint32_t name, const char* interf
                  uint32_t version) {
   WaylandState& layer = waylandLayer;
   layer.offered.push_back(std::string(interface) + " v" + std::to_string(version));
+  // The viewporter and the fractional scale (wayland_fractional_scale.h).
+  if (WaylandBindScaleGlobal(registry, name, interface, version)) return;
   const std::string kind = interface;
   if (kind == wl_compositor_interface.name) {
     layer.compositor =

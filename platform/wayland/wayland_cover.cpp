@@ -6,6 +6,7 @@
 #include "platform/wayland/wayland_cover.h"
 
 #include "platform/wayland/wayland_dispatch.h"
+#include "platform/wayland/wayland_fractional_scale.h"
 #include "platform/wayland/wayland_shell_surface.h"
 #include "platform/wayland/wayland_solid_buffer.h"
 #include "platform/wayland/wayland_state.h"
@@ -15,39 +16,26 @@ namespace {
 void DestroyBuffer(WaylandCover& cover) {
   if (cover.buffer != nullptr) wl_buffer_destroy(cover.buffer);
   cover.buffer = nullptr;
-  cover.bufferWidth = 0;
-  cover.bufferHeight = 0;
 }
 
-// Draws the cover at its configured size times the scale of the output it
-// shows on, where either differs from the buffer it has.
-void Draw(WaylandCover& cover, const WaylandOutput& output) {
+// Draws the cover at its configured size at the physical pixels of the
+// output it shows on, where that differs from the buffer it has.
+void Draw(WaylandCover& cover) {
   WaylandShellSurface& shell = cover.shell;
-  const SurfaceScale scale = WaylandScaleOfShell(shell);
-  const int width =
-      SurfaceSideFrom(shell.configuredWidth, output.facts.modeWidth, IntegerBufferScale(scale));
-  const int height =
-      SurfaceSideFrom(shell.configuredHeight, output.facts.modeHeight, IntegerBufferScale(scale));
-  const int bufferWidth = BufferSideAt(width, scale);
-  const int bufferHeight = BufferSideAt(height, scale);
-  if (cover.buffer != nullptr && bufferWidth == cover.bufferWidth &&
-      bufferHeight == cover.bufferHeight && scale == cover.scale) {
-    return;
-  }
-  wl_buffer* buffer = WaylandSolidBuffer(bufferWidth, bufferHeight, 0);
+  const SurfaceScaling scaling = WaylandScalingOfShell(shell);
+  if (cover.buffer != nullptr && scaling == cover.scaling) return;
+  wl_buffer* buffer = WaylandSolidBuffer(scaling.bufferWidth, scaling.bufferHeight, 0);
   if (buffer == nullptr) return;
-  // At the output's scale, so that the compositor draws it pixel for pixel.
-  WaylandSetBufferScale(shell.surface, scale);
+  // At the output's pixels, so that the compositor draws it pixel for pixel.
+  WaylandApplyScaling(shell, scaling, cover.scaling);
   wl_surface_attach(shell.surface, buffer, 0, 0);
-  WaylandDamageAll(shell.surface, width, height);
+  WaylandDamageAll(shell.surface, scaling.surfaceWidth, scaling.surfaceHeight);
   wl_surface_commit(shell.surface);
   // The compositor keeps what it has read of the old buffer until the new
   // one is shown; a buffer of a memory file may go once the commit is sent.
   DestroyBuffer(cover);
   cover.buffer = buffer;
-  cover.bufferWidth = bufferWidth;
-  cover.bufferHeight = bufferHeight;
-  cover.scale = scale;
+  cover.scaling = scaling;
 }
 
 }  // namespace
@@ -59,6 +47,7 @@ void WaylandCoverOutput(WaylandOutput& output) {
   WaylandShellSurface& shell = cover->shell;
   if (!WaylandMakeSurface(shell)) return;
   if (layer.background) WaylandRefuseInput(shell.surface);
+  WaylandWatchSurfaceScale(shell);
   ShellRequest request;
   request.role = layer.layerShell == nullptr ? ShellRole::kFullScreen
                  : layer.background          ? ShellRole::kBackgroundLayer
@@ -85,7 +74,7 @@ void WaylandRefreshCover(WaylandOutput& output) {
   const bool configured = WaylandTakeConfigure(cover.shell);
   if (!cover.shell.configured) return;
   const bool hadBuffer = cover.buffer != nullptr;
-  Draw(cover, output);
+  Draw(cover);
   // A configure is answered by a commit, even where nothing changed.
   if (configured && hadBuffer && cover.buffer != nullptr && !cover.shell.layer)
     wl_surface_commit(cover.shell.surface);

@@ -29,10 +29,10 @@ InputTarget TargetOf(wl_surface* surface, double sx, double sy) {
   InputTarget target;
   if (surface == nullptr) return target;
   if (WaylandWindow* window = WaylandFindWindowOfSurface(surface)) {
-    const int scale = IntegerBufferScale(window->scale);
+    const SurfaceScaling& scaling = window->scaling;
     target.hwnd = window->hwnd;
-    target.x = ClientCoordinate(sx, 0, 0, scale);
-    target.y = ClientCoordinate(sy, 0, 0, scale);
+    target.x = ClientCoordinate(sx, 0, 0, scaling.bufferWidth, scaling.surfaceWidth);
+    target.y = ClientCoordinate(sy, 0, 0, scaling.bufferHeight, scaling.surfaceHeight);
     return target;
   }
   WaylandWindow* saver = WaylandSaverWindow();
@@ -41,10 +41,10 @@ InputTarget TargetOf(wl_surface* surface, double sx, double sy) {
   const WaylandOutput* to = WaylandFindOutput(saver->shell.request.outputName);
   const int toX = to != nullptr ? to->facts.x : 0;
   const int toY = to != nullptr ? to->facts.y : 0;
-  const int scale = IntegerBufferScale(saver->scale);
+  const SurfaceScaling& scaling = saver->scaling;
   target.hwnd = saver->hwnd;
-  target.x = ClientCoordinate(sx, from->facts.x, toX, scale);
-  target.y = ClientCoordinate(sy, from->facts.y, toY, scale);
+  target.x = ClientCoordinate(sx, from->facts.x, toX, scaling.bufferWidth, scaling.surfaceWidth);
+  target.y = ClientCoordinate(sy, from->facts.y, toY, scaling.bufferHeight, scaling.surfaceHeight);
   return target;
 }
 

@@ -20,8 +20,10 @@ WaylandOutput* OutputOf(void* data) {
 }
 
 void OutputGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
-                    const char*, const char*, int32_t) {
+                    const char*, const char*, int32_t transform) {
   WaylandOutput& output = *OutputOf(data);
+  // 90 and 270, and both flipped: the odd transforms.
+  output.pending.quarterTurned = (transform & 1) != 0;
   // The logical position from xdg-output, where there is one, wins.
   if (output.xdgOutput != nullptr) return;
   output.pending.x = x;
@@ -69,13 +71,20 @@ void XdgLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
   OutputOf(data)->pending.x = x;
   OutputOf(data)->pending.y = y;
 }
-void XdgLogicalSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+// The logical size tells a fractional scale, which wl_output.scale rounds
+// up to a whole number.
+void XdgLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+  OutputOf(data)->pending.logicalWidth = width;
+  OutputOf(data)->pending.logicalHeight = height;
+}
 void XdgDone(void* data, zxdg_output_v1* xdgOutput) {
   WaylandOutput& output = *OutputOf(data);
   if (WaylandVersionOf(xdgOutput) >= 3 || !output.done) return;
   output.facts.x = output.pending.x;
   output.facts.y = output.pending.y;
   output.facts.name = output.pending.name;
+  output.facts.logicalWidth = output.pending.logicalWidth;
+  output.facts.logicalHeight = output.pending.logicalHeight;
 }
 void XdgName(void* data, zxdg_output_v1*, const char* name) {
   if (OutputOf(data)->pending.name.empty()) OutputOf(data)->pending.name = name;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/wayland/wayland_dispatch.h"
+#include "platform/wayland/wayland_fractional_scale.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_shortcuts_inhibit.h"
 #include "platform/window_core/window_core.h"
@@ -268,21 +269,9 @@ void WaylandDestroyRole(WaylandShellSurface& shell) {
 void WaylandDestroyShellSurface(WaylandShellSurface& shell) {
   if (shell.surface != nullptr) WaylandForgetInputSurface(shell.surface);
   WaylandDestroyRole(shell);
+  WaylandForgetSurfaceScale(shell);
   if (shell.surface != nullptr) wl_surface_destroy(shell.surface);
   shell = WaylandShellSurface();
-}
-
-SurfaceScale WaylandScaleOfShell(const WaylandShellSurface& shell) {
-  int sharpest = 0;
-  for (uint32_t name : shell.entered) {
-    if (const WaylandOutput* output = WaylandFindOutput(name))
-      sharpest = std::max(sharpest, output->facts.scale);
-  }
-  if (sharpest == 0) {
-    const WaylandOutput* own = WaylandFindOutput(shell.request.outputName);
-    sharpest = own != nullptr ? own->facts.scale : 1;
-  }
-  return IntegerScale(sharpest);
 }
 
 void WaylandRefuseInput(wl_surface* surface) {
@@ -297,11 +286,6 @@ void WaylandDamageAll(wl_surface* surface, int surfaceWidth, int surfaceHeight) 
   } else {
     wl_surface_damage(surface, 0, 0, surfaceWidth, surfaceHeight);
   }
-}
-
-void WaylandSetBufferScale(wl_surface* surface, SurfaceScale scale) {
-  if (WaylandVersionOf(surface) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION)
-    wl_surface_set_buffer_scale(surface, IntegerBufferScale(scale));
 }
 
 void WaylandMoveToLayer(WaylandShellSurface& shell, bool overlay) {

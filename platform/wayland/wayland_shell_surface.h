@@ -43,10 +43,6 @@ bool WaylandMakeSurface(WaylandShellSurface& shell);
 // Whether the role is a layer of the layer shell.
 bool WaylandIsLayer(ShellRole role);
 
-// The scale of the sharpest output the surface is on; before it is on any,
-// of the output it was made for (1 for none).
-SurfaceScale WaylandScaleOfShell(const WaylandShellSurface& shell);
-
 // Gives the surface an empty input region: pointer and touch pass through
 // it to what lies beneath (background mode).
 void WaylandRefuseInput(wl_surface* surface);
@@ -54,9 +50,6 @@ void WaylandRefuseInput(wl_surface* surface);
 // Marks all of a surface's new buffer as changed: in buffer pixels where
 // the surface's version has damage_buffer (4), else in surface units.
 void WaylandDamageAll(wl_surface* surface, int surfaceWidth, int surfaceHeight);
-
-// Sets the buffer scale where the surface's version has it (3).
-void WaylandSetBufferScale(wl_surface* surface, SurfaceScale scale);
 
 // Moves a layer surface between the overlay layer and the top layer (where
 // the compositor offers set_layer), committing at once.

@@ -39,6 +39,10 @@ struct zwp_keyboard_shortcuts_inhibit_manager_v1;
 struct zwp_keyboard_shortcuts_inhibitor_v1;
 struct wp_presentation;
 struct wp_presentation_feedback;
+struct wp_viewporter;
+struct wp_viewport;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
 
 enum class ShellRole {
   // On the overlay layer, over every window, taking the keyboard when asked.
@@ -98,6 +102,12 @@ struct WaylandShellSurface {
   zwp_keyboard_shortcuts_inhibitor_v1* shortcutsInhibitor = nullptr;
   // The outputs the surface is on (wl_surface.enter), by global name.
   std::vector<uint32_t> entered;
+  // A surface covering an output: its viewport and fractional scale, where
+  // the compositor offers them, and the scale the compositor last said it
+  // prefers for it (0: none yet).
+  wp_viewport* viewport = nullptr;
+  wp_fractional_scale_v1* fractionalScale = nullptr;
+  SurfaceScale preferredScale{0};
 };
 
 // A plain black surface over an output the coin is not on, owned by that
@@ -105,10 +115,9 @@ struct WaylandShellSurface {
 struct WaylandCover {
   WaylandShellSurface shell;
   wl_buffer* buffer = nullptr;
-  // What the attached buffer was drawn for: its pixels and its scale.
-  int bufferWidth = 0;
-  int bufferHeight = 0;
-  SurfaceScale scale;
+  // What the attached buffer was drawn for: its size, its pixels and how
+  // one maps to the other.
+  SurfaceScaling scaling;
 };
 
 struct WaylandOutput {
@@ -132,13 +141,9 @@ struct WaylandWindow {
   WaylandShellSurface shell;
   // The native window its GL drawable is made on, made on request.
   wl_egl_window* nativeWindow = nullptr;
-  // The scale and the buffer size applied by the last size step; the client
-  // size is the buffer size.
-  SurfaceScale scale;
-  int surfaceWidth = 0;
-  int surfaceHeight = 0;
-  int bufferWidth = 0;
-  int bufferHeight = 0;
+  // The surface and buffer sizes and their scaling applied by the last size
+  // step; the client size is the buffer size.
+  SurfaceScaling scaling;
   bool saver = false;
   // Shown by the system (ShowWindow) and not hidden since.
   bool shown = false;
@@ -181,6 +186,8 @@ struct WaylandState {
   bool becameActive = false;
   zwp_keyboard_shortcuts_inhibit_manager_v1* shortcutsInhibitManager = nullptr;
   wp_presentation* presentation = nullptr;
+  wp_viewporter* viewporter = nullptr;
+  wp_fractional_scale_manager_v1* fractionalScaleManager = nullptr;
   // Every global offered, "interface v<version>", for the diagnostics.
   std::vector<std::string> offered;
 

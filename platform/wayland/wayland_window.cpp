@@ -14,6 +14,7 @@
 #include "platform/wayland/wayland_activation.h"
 #include "platform/wayland/wayland_cover.h"
 #include "platform/wayland/wayland_dispatch.h"
+#include "platform/wayland/wayland_fractional_scale.h"
 #include "platform/wayland/wayland_input.h"
 #include "platform/wayland/wayland_keyboard_focus.h"
 #include "platform/wayland/wayland_presentation.h"
@@ -48,27 +49,10 @@ bool IsSaverWindow(const WindowRecord& record, const WindowCreation& creation) {
          creation.y + creation.height >= ScreenHeightOf(output);
 }
 
-// The surface size the last configure leaves, in surface units: the
-// compositor's, else the output's logical size for a surface covering one,
-// else the size the window was made with.
-void TakeConfiguredSize(WaylandWindow& window, int integerScale) {
-  const WaylandShellSurface& shell = window.shell;
-  if (const WaylandOutput* output = WaylandFindOutput(shell.request.outputName)) {
-    window.surfaceWidth =
-        SurfaceSideFrom(shell.configuredWidth, output->facts.modeWidth, integerScale);
-    window.surfaceHeight =
-        SurfaceSideFrom(shell.configuredHeight, output->facts.modeHeight, integerScale);
-  } else {
-    window.surfaceWidth = shell.configuredWidth > 0 ? shell.configuredWidth : shell.request.width;
-    window.surfaceHeight =
-        shell.configuredHeight > 0 ? shell.configuredHeight : shell.request.height;
-  }
-}
-
 // The saver is drawn at the physical pixels of the output it is on. Other
 // windows keep one buffer pixel a surface unit, their size as made.
-SurfaceScale ScaleOf(const WaylandWindow& window) {
-  return window.saver ? WaylandScaleOfShell(window.shell) : IntegerScale(1);
+SurfaceScaling ScalingOf(const WaylandWindow& window) {
+  return window.saver ? WaylandScalingOfShell(window.shell) : WaylandUnscaled(window.shell);
 }
 
 void FrameDone(void* data, wl_callback* callback, uint32_t) {
@@ -82,12 +66,13 @@ const wl_callback_listener kFrameListener = {.done = FrameDone};
 // Shows one colour over the whole surface until the first swap brings a
 // frame.
 void ShowSolidUntilFirstFrame(WaylandWindow& window, uint32_t rgb) {
-  if (window.backgroundBuffer != nullptr || window.bufferWidth <= 0 || window.bufferHeight <= 0)
+  const SurfaceScaling& scaling = window.scaling;
+  if (window.backgroundBuffer != nullptr || scaling.bufferWidth <= 0 || scaling.bufferHeight <= 0)
     return;
-  window.backgroundBuffer = WaylandSolidBuffer(window.bufferWidth, window.bufferHeight, rgb);
+  window.backgroundBuffer = WaylandSolidBuffer(scaling.bufferWidth, scaling.bufferHeight, rgb);
   if (window.backgroundBuffer == nullptr) return;
   wl_surface_attach(window.shell.surface, window.backgroundBuffer, 0, 0);
-  WaylandDamageAll(window.shell.surface, window.surfaceWidth, window.surfaceHeight);
+  WaylandDamageAll(window.shell.surface, scaling.surfaceWidth, scaling.surfaceHeight);
   wl_surface_commit(window.shell.surface);
 }
 
@@ -125,38 +110,33 @@ void WaylandShowBlackUntilFirstFrame(WaylandWindow& window) {
 }
 
 int WaylandBufferWidth(const WaylandWindow& window) {
-  return window.bufferWidth;
+  return window.scaling.bufferWidth;
 }
 
 int WaylandBufferHeight(const WaylandWindow& window) {
-  return window.bufferHeight;
+  return window.scaling.bufferHeight;
 }
 
 void WaylandSettleWindowSize(WaylandWindow& window, bool tellSystem) {
   WaylandTakeConfigure(window.shell);
   if (!window.shell.configured || window.shell.surface == nullptr) return;
-  const SurfaceScale scale = ScaleOf(window);
-  TakeConfiguredSize(window, IntegerBufferScale(scale));
-  const int width = BufferSideAt(window.surfaceWidth, scale);
-  const int height = BufferSideAt(window.surfaceHeight, scale);
-  if (scale != window.scale) {
-    WaylandSetBufferScale(window.shell.surface, scale);
-    window.scale = scale;
-  }
-  if (width != window.bufferWidth || height != window.bufferHeight) {
-    window.bufferWidth = width;
-    window.bufferHeight = height;
-    if (window.nativeWindow != nullptr && width > 0 && height > 0)
-      wl_egl_window_resize(window.nativeWindow, width, height, 0, 0);
-  }
+  const SurfaceScaling scaling = ScalingOf(window);
+  const int width = scaling.bufferWidth;
+  const int height = scaling.bufferHeight;
+  const bool resized = width != window.scaling.bufferWidth || height != window.scaling.bufferHeight;
+  WaylandApplyScaling(window.shell, scaling, window.scaling);
+  window.scaling = scaling;
+  if (resized && window.nativeWindow != nullptr && width > 0 && height > 0)
+    wl_egl_window_resize(window.nativeWindow, width, height, 0, 0);
   // WM_SIZE only where the client size differs from the record's.
   if (tellSystem) QueueResize(window.hwnd, width, height);
 }
 
 wl_egl_window* WaylandNativeWindow(WaylandWindow& window) {
   if (window.nativeWindow == nullptr && window.shell.surface != nullptr) {
-    window.nativeWindow = wl_egl_window_create(
-        window.shell.surface, std::max(1, window.bufferWidth), std::max(1, window.bufferHeight));
+    window.nativeWindow =
+        wl_egl_window_create(window.shell.surface, std::max(1, window.scaling.bufferWidth),
+                             std::max(1, window.scaling.bufferHeight));
   }
   return window.nativeWindow;
 }
@@ -187,8 +167,9 @@ bool WaylandCreateWindow(WindowRecord& record, const WindowCreation& creation) {
   }
   bool made = WaylandMakeSurface(window.shell);
   if (made && layer.background) WaylandRefuseInput(window.shell.surface);
-  // Drawn at the output's physical pixels from the first commit on.
-  if (made) WaylandSetBufferScale(window.shell.surface, ScaleOf(window));
+  // Drawn at the output's physical pixels: the size step after the first
+  // configure sets the scaling, before the first buffer.
+  if (made && window.saver) WaylandWatchSurfaceScale(window.shell);
   made = made && WaylandGiveRole(window.shell, request);
   WaylandWindow* current = WaylandFindWindow(hwnd);
   if (current == nullptr) return false;
@@ -267,14 +248,16 @@ bool WaylandMoveWindow(HWND hwnd, uint32_t outputName) {
     wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(oldSurface), nullptr);
   }
   WaylandDestroyRole(window->shell);
+  WaylandForgetSurfaceScale(window->shell);
   window->shell = WaylandShellSurface();
   window->shell.owner = hwnd;
   window->nativeWindow = nullptr;
-  // Nothing applied yet on the new surface: the size step sets it all.
-  window->scale = SurfaceScale{0};
+  // Nothing applied yet on the new surface (the compositor's defaults): the
+  // size step sets it all.
+  window->scaling = SurfaceScaling();
   bool made = WaylandMakeSurface(window->shell);
   if (made && waylandLayer.background) WaylandRefuseInput(window->shell.surface);
-  if (made) WaylandSetBufferScale(window->shell.surface, WaylandScaleOfShell(window->shell));
+  if (made) WaylandWatchSurfaceScale(window->shell);
   made = made && WaylandGiveRole(window->shell, request);
   window = WaylandFindWindow(hwnd);
   if (window != nullptr && made) {

@@ -60,6 +60,7 @@ from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import (STOP_SECONDS, SWAY_DESKTOP, CompositorError,  # noqa: E402
                                 GnomeShell, Pointer, Sway, count_colour)
+from wayland_trace import CommittedBuffers, messages, object_number  # noqa: E402
 
 MODE = (800, 600)
 # zwlr_layer_shell_v1's layer numbers.
@@ -344,8 +345,6 @@ class RequestLog:
     every commit that attaches a buffer is checked against the surface's
     last acknowledged configure times its buffer scale."""
 
-    LINE = re.compile(r"^\[\s*[\d.]+\]\s+(->\s+)?(\w+)@(\d+)\.(\w+)\((.*)\)$")
-
     def __init__(self, text):
         self.commits = []  # (surface, buffer size, scale, acknowledged size)
         self.violations = []
@@ -356,24 +355,16 @@ class RequestLog:
         toplevel_size = {}  # xdg_surface id -> its toplevel's last size
         configures = {}    # (role id, serial) -> size
         acknowledged = {}  # surface -> size
-        scale = {}         # surface -> buffer scale
-        attached = {}      # surface -> buffer id attached since its last commit
-        size_of = {}       # buffer id -> size
-        for line in text.splitlines():
-            found = self.LINE.match(line.strip())
-            if not found:
-                continue
-            request, interface, number, message, arguments = found.groups()
-            argv = [a.strip() for a in arguments.split(",")] if arguments else []
+        buffers = CommittedBuffers()
+        for parts in messages(text):
+            request, interface, number, message, argv = parts
+            committed = buffers.take(*parts)
             if request and message == "create_surface":
-                # A new surface may take the number of one destroyed.
-                surface = self._id(argv[0])
-                for kept in (acknowledged, scale, attached):
-                    kept.pop(surface, None)
+                acknowledged.pop(object_number(argv[0]), None)
             elif request and message in ("get_layer_surface", "get_xdg_surface"):
-                role_of[self._id(argv[0])] = self._id(argv[1])
+                role_of[object_number(argv[0])] = object_number(argv[1])
             elif request and message == "get_toplevel":
-                xdg_of[self._id(argv[0])] = number
+                xdg_of[object_number(argv[0])] = number
             elif not request and interface == "zwlr_layer_surface_v1" and message == "configure":
                 configures[(number, argv[0])] = (int(argv[1]), int(argv[2]))
             elif not request and interface == "xdg_toplevel" and message == "configure":
@@ -385,29 +376,14 @@ class RequestLog:
                 if surface is not None and (number, argv[0]) in configures:
                     acknowledged[surface] = configures[(number, argv[0])]
                     self.acknowledged.setdefault(surface, []).append(acknowledged[surface])
-            elif request and interface == "wl_surface" and message == "set_buffer_scale":
-                scale[number] = int(argv[0])
-            elif request and message == "create_buffer" and interface == "wl_shm_pool":
-                size_of[self._id(argv[0])] = (int(argv[2]), int(argv[3]))
-            elif request and interface == "wl_surface" and message == "attach":
-                attached[number] = self._id(argv[0])
-            elif request and interface == "wl_surface" and message == "commit":
-                buffer = attached.pop(number, None)
-                if buffer is None or number not in acknowledged:
-                    continue
-                factor = scale.get(number, 1)
+            elif committed is not None and committed[0] in acknowledged:
+                _, size, factor, _ = committed
                 wanted = tuple(v * factor for v in acknowledged[number])
-                size = size_of.get(buffer)
                 self.commits.append((number, size, factor, acknowledged[number]))
                 if 0 not in acknowledged[number] and size != wanted:
                     self.violations.append("wl_surface@%s: a %s buffer at scale %d after a %s "
                                            "configure" % (number, size, factor,
                                                           acknowledged[number]))
-
-    @staticmethod
-    def _id(argument):
-        found = re.search(r"@(\d+)", argument)
-        return found.group(1) if found else None
 
     def last_commits(self):
         """Each surface's last commit of a buffer, (size, scale), and how many

@@ -11,6 +11,9 @@ screenshooter serve every client (--debug), since it has no
 zwlr_screencopy_manager_v1 for grim. Headless gnome-shell runs like sway,
 with virtual monitors and D-Bus buses of its own, pictured through its
 screenshot interface and laid out through mutter's display configuration.
+Headless KWin runs as the caller, a copy of its program made at each start,
+pictured through its screenshot interface on a session bus of its own, and
+driven through its fake input.
 """
 
 import ctypes
@@ -897,6 +900,149 @@ class GnomeRemoteInput:
                 self._session("Stop")
             except self.shell._glib.Error:
                 pass
+
+
+class KWin(Compositor):
+    """Headless KWin 5.27 (kwin_wayland --virtual) with `outputs` virtual
+    outputs of `width` x `height` logical pixels at `scale`, named
+    Virtual-0, Virtual-1, ... side by side from the left: each one's mode is
+    its logical size times the scale (1280x720 at 1.5 is a 1920x1080 panel).
+
+    Debian's kwin_wayland carries a file capability (cap_sys_resource) that
+    a run in a container refuses to take, so that its exec fails; a plain
+    copy of it, made into the runtime folder as it starts, carries none. It
+    runs as the caller, without its lock screen, global shortcuts and
+    activities, with a session bus of its own (a private dbus-daemon), where
+    it serves its screenshot interface (org.kde.KWin.ScreenShot2). Its
+    permission checks are off for the tests' clients: the screenshot
+    interface answers the harness, and the restricted globals are offered to
+    every client, among them org_kde_kwin_fake_input, through which the
+    tests' fake input client (tests/support/wayland_fake_input) types and
+    points."""
+
+    PROGRAM = "/usr/bin/kwin_wayland"
+    SCREENSHOT = ("org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2")
+    # QImage's 32-bit formats, as the screenshot's "format" numbers them:
+    # RGB32, ARGB32 and ARGB32_Premultiplied, each a word 0xAARRGGBB.
+    WORD_FORMATS = (4, 5, 6)
+    START_SECONDS = 120.0
+    CALL_MS = 60000
+
+    def __init__(self, width=1280, height=720, scale=1, outputs=1, socket="lumora-kwin"):
+        super().__init__("lumora-kwin-")
+        self.width, self.height, self.scale, self.count = width, height, scale, outputs
+        self.socket = socket
+        self.bus_process = None
+        self.bus = None
+        try:
+            self._start_kwin()
+        except BaseException:
+            self.stop()
+            raise
+
+    def _start_kwin(self):
+        home = os.path.join(self.runtime, "home")
+        os.makedirs(home)
+        program = os.path.join(self.runtime, "kwin_wayland")
+        # Contents only: no extended attributes, so no capability.
+        shutil.copyfile(self.PROGRAM, program)
+        os.chmod(program, 0o755)
+        socket = os.path.join(self.runtime, "session-bus")
+        config = socket + ".conf"
+        with open(config, "w") as f:
+            f.write(_BUS_CONFIG % socket)
+        self.bus_process = subprocess.Popen(
+            ["dbus-daemon", "--config-file=" + config, "--nofork"], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, cwd="/", start_new_session=True,
+            preexec_fn=_end_with_parent)
+        wait_until("the session bus", lambda: self.bus_process.poll() is not None
+                   or os.path.exists(socket))
+        if self.bus_process.poll() is not None:
+            raise CompositorError("dbus-daemon ended (code %s)" % self.bus_process.returncode)
+        address = "unix:path=" + socket
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "DBUS_SESSION_BUS_ADDRESS": address,
+            "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1",
+            "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
+        }
+        self._start([program, "--virtual", "--width", str(self.width), "--height",
+                     str(self.height), "--scale", str(self.scale), "--output-count",
+                     str(self.count), "--socket", self.socket, "--no-lockscreen",
+                     "--no-global-shortcuts", "--no-kactivities"], env)
+        self._wait("KWin's socket", lambda: os.path.exists(os.path.join(self.runtime, self.socket)),
+                   self.START_SECONDS)
+        from gi.repository import Gio, GLib
+        self._gio, self._glib = Gio, GLib
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+        self._wait("KWin's screenshot of every output", self._answering_pictures,
+                   self.START_SECONDS)
+
+    def output_names(self):
+        return ["Virtual-%d" % i for i in range(self.count)]
+
+    def mode(self):
+        """Every output's mode, physical pixels: its logical size times the
+        scale."""
+        return (int(round(self.width * self.scale)), int(round(self.height * self.scale)))
+
+    def _answering_pictures(self):
+        try:
+            return all(self.picture(name) is not None for name in self.output_names())
+        except self._glib.Error:
+            return False
+
+    def picture(self, name):
+        """One output's picture at its physical pixels, the pointer's arrow
+        drawn in where it is over that output, as RGB."""
+        reading, writing = os.pipe()
+        try:
+            fds = self._gio.UnixFDList.new()
+            index = fds.append(writing)
+            options = {"include-cursor": self._glib.Variant("b", True),
+                       "native-resolution": self._glib.Variant("b", True)}
+            reply, _ = self.bus.call_with_unix_fd_list_sync(
+                self.SCREENSHOT[0], self.SCREENSHOT[1], self.SCREENSHOT[2], "CaptureScreen",
+                self._glib.Variant("(sa{sv}h)", (name, options, index)), None, 0, self.CALL_MS,
+                fds, None)
+            # KWin writes the picture after its answer, and the pipe ends
+            # only once every copy of its writing end is closed.
+            os.close(writing)
+            writing = None
+            del fds
+            facts = reply.unpack()[0]
+            if facts.get("type") != "raw" or facts.get("format") not in self.WORD_FORMATS:
+                raise CompositorError("KWin's picture of %s is not of 32-bit words: %s"
+                                      % (name, facts))
+            width, height, stride = facts["width"], facts["height"], facts["stride"]
+            data = bytearray()
+            while len(data) < stride * height:
+                chunk = os.read(reading, stride * height - len(data))
+                if not chunk:
+                    raise CompositorError("KWin's picture of %s ended after %d of %d bytes"
+                                          % (name, len(data), stride * height))
+                data += chunk
+        finally:
+            if writing is not None:
+                os.close(writing)
+            os.close(reading)
+        # Little-endian words 0xAARRGGBB: the bytes B, G, R, A.
+        return Image.frombuffer("RGBA", (width, height), bytes(data), "raw", "BGRA", stride,
+                                1).convert("RGB")
+
+    def pictures(self):
+        return {name: self.picture(name) for name in self.output_names()}
+
+    def stop(self):
+        self.bus = None
+        super().stop()
+        if self.bus_process is not None and self.bus_process.poll() is None:
+            self.bus_process.terminate()
+            self.bus_process.wait()
 
 
 class _LineReader:

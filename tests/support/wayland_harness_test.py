@@ -23,6 +23,12 @@ Cases:
                  (no overview in the way, no desktop around it); a layout of
                  one monitor at scale 2 leaves clients one wl_output, of
                  scale 2
+  kwin-outputs   KWin's two virtual outputs at 1.5 pictured at their modes'
+                 sizes, each 1.5 times its logical size, the pointer in the
+                 picture where the fake input put it; the tests' window gets
+                 the fake input's absolute and relative motion, its clicks
+                 and its keys; the fractional scale and the viewporter
+                 offered
 """
 
 import argparse
@@ -36,7 +42,7 @@ from PIL import Image, ImageChops
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wait_until import TimedOut, wait_until  # noqa: E402
 from case_checks import Failure, check, run_case  # noqa: E402
-from wayland_compositor import (SWAY_DESKTOP, GnomeShell, Pointer, Sway,  # noqa: E402
+from wayland_compositor import (SWAY_DESKTOP, GnomeShell, KWin, Pointer, Sway,  # noqa: E402
                                 TestPanel, TestWindow, Weston, count_colour, globals_of)
 
 WINDOW = (0x20, 0x60, 0xc0)
@@ -70,6 +76,26 @@ def case_sway_outputs(args):
             check(needed in offered, "sway offers no %s" % needed)
 
 
+def moves_clicks_and_keys(window, pointer, at, by, type_key):
+    """The tests' window, with the pointer over it at `at`, gets the
+    pointer's relative motion `by`, a click's press and release, and the
+    press and release of the key that type_key() types."""
+    x, y = at
+    dx, dy = by
+    mark = window.mark()
+    pointer.move(dx, dy)
+    window.wait_for("relative motion by %d,%d" % by,
+                    lambda l: l == "motion %d %d" % (x + dx, y + dy), mark)
+    mark = window.mark()
+    pointer.click()
+    window.wait_for("the press", lambda l: l == "button 272 1", mark)
+    window.wait_for("the release", lambda l: l == "button 272 0", mark)
+    mark = window.mark()
+    type_key()
+    window.wait_for("a key press", lambda l: l.startswith("key ") and l.endswith(" 1"), mark)
+    window.wait_for("its release", lambda l: l.startswith("key ") and l.endswith(" 0"), mark)
+
+
 def case_sway_input(args):
     with Sway(outputs=2, mode="800x600") as sway:
         pointer = Pointer(args.pointer, sway)
@@ -90,23 +116,9 @@ def case_sway_input(args):
             # Surface coordinates: the output's point less the border's offset.
             check((x, y) == (400, 300), "absolute motion reached %d,%d" % (x, y))
 
-            mark = window.mark()
-            pointer.move(-30, 20)
-            window.wait_for("relative motion by -30,20",
-                            lambda l: l == "motion %d %d" % (x - 30, y + 20), mark)
-
-            mark = window.mark()
-            pointer.click()
-            window.wait_for("the press", lambda l: l == "button 272 1", mark)
-            window.wait_for("the release", lambda l: l == "button 272 0", mark)
-
             # wtype's keyboard has a keymap of its own: any code will do.
-            mark = window.mark()
-            sway.type_key("space")
-            window.wait_for("a key press", lambda l: l.startswith("key ") and l.endswith(" 1"),
-                            mark)
-            window.wait_for("its release", lambda l: l.startswith("key ") and l.endswith(" 0"),
-                            mark)
+            moves_clicks_and_keys(window, pointer, (x, y), (-30, 20),
+                                  lambda: sway.type_key("space"))
 
             # A held key: its press comes, and no release while it is held,
             # though a click after it has come through.
@@ -261,12 +273,70 @@ def case_gnome_monitors(args):
                    lambda: "scales %s" % scales())
 
 
+def case_kwin_outputs(args):
+    with KWin(width=640, height=400, scale=1.5, outputs=2) as kwin:
+        mode = (960, 600)
+        check(kwin.mode() == mode, "KWin's mode %s" % (kwin.mode(),))
+        empty = {}
+        for name in kwin.output_names():
+            empty[name] = kwin.picture(name)
+            check(empty[name].size == mode, "%s pictured at %s" % (name, empty[name].size))
+        offered = dict(globals_of(args.pointer, kwin))
+        for needed in ("zwlr_layer_shell_v1", "wp_fractional_scale_manager_v1", "wp_viewporter",
+                       "zxdg_output_manager_v1", "org_kde_kwin_fake_input"):
+            check(needed in offered, "KWin offers no %s" % needed)
+        pointer = Pointer(args.fake_input, kwin)
+        window = None
+        try:
+            # The arrow shows in the screenshot where the pointer is: what
+            # the saver's tests see hidden is hidden indeed.
+            pointer.to("Virtual-1", 480, 300)
+
+            def arrow():
+                return ImageChops.difference(kwin.picture("Virtual-1"),
+                                             empty["Virtual-1"]).getbbox()
+            box = wait_until("the pointer in Virtual-1's picture", arrow)
+            check(box[0] >= 470 and box[1] >= 290 and box[2] <= 540 and box[3] <= 360,
+                  "something other than the pointer drawn at %s" % (box,))
+            window = TestWindow(args.window, kwin)
+            seen = ["nothing"]
+
+            def placed():
+                for name in kwin.output_names():
+                    picture = kwin.picture(name)
+                    mask = Image.new("RGB", picture.size, WINDOW)
+                    found = ImageChops.difference(picture, mask).convert("L").point(
+                        lambda v: 255 if v == 0 else 0).getbbox()
+                    seen[0] = "%s: %s" % (name, found)
+                    if found is not None:
+                        return name, found
+                return None
+            name, (left, top, right, bottom) = wait_until("the tests' window shown", placed,
+                                                          lambda: seen[0])
+            # KWin places a new window under the pointer, which may enter it
+            # as it maps. 30 pixels into its corner are 20 surface units at
+            # 1.5 (the window draws one buffer pixel a unit).
+            mark = window.mark()
+            pointer.to(name, left + 30, top + 30)
+            window.wait_for("the pointer's enter", lambda l: l == "pointer-enter")
+            line = window.wait_for("motion", lambda l: l.startswith("motion"), mark)
+            x, y = (int(v) for v in line.split()[1:3])
+            check(abs(x - 20) <= 1 and abs(y - 20) <= 1, "absolute motion reached %d,%d" % (x, y))
+            moves_clicks_and_keys(window, pointer, (x, y), (-10, 8),
+                                  lambda: pointer.send("key 57"))
+        finally:
+            if window is not None:
+                window.close()
+            pointer.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case")
     parser.add_argument("--pointer", required=True)
     parser.add_argument("--window", required=True)
     parser.add_argument("--panel", required=True)
+    parser.add_argument("--fake-input")
     args = parser.parse_args()
     cases = {
         "sway-outputs": case_sway_outputs,
@@ -277,6 +347,7 @@ def main():
         "weston-egl": case_weston_egl,
         "weston-outputs": case_weston_outputs,
         "gnome-monitors": case_gnome_monitors,
+        "kwin-outputs": case_kwin_outputs,
     }
     return run_case(lambda: cases[args.case](args), (TimedOut,))
 

@@ -8,6 +8,39 @@
 
 #include <cstddef>
 
+namespace {
+
+void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                    const char*, int32_t) {}
+
+void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+  auto* output = static_cast<TestOutput*>(data);
+  if (flags & WL_OUTPUT_MODE_CURRENT) {
+    output->width = width;
+    output->height = height;
+  }
+}
+
+void OutputDone(void*, wl_output*) {}
+void OutputScale(void*, wl_output*, int32_t) {}
+
+void OutputName(void* data, wl_output*, const char* name) {
+  static_cast<TestOutput*>(data)->name = name;
+}
+
+void OutputDescription(void*, wl_output*, const char*) {}
+
+const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone,
+                                            OutputScale,    OutputName, OutputDescription};
+
+}  // namespace
+
+void BindTestOutput(wl_registry* registry, uint32_t name, TestOutput& output) {
+  output.output =
+      static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 4));
+  wl_output_add_listener(output.output, &kOutputListener, &output);
+}
+
 void SayLine(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the tests' own Wayland clients (the window and the panel) share: a
+// What the tests' own Wayland clients share: an output's name and mode, a
 // line of their report on standard output, a buffer of one colour, and the
 // loop that serves the compositor until it closes the client or standard
 // input ends.
@@ -8,6 +8,20 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <string>
+
+// An output as the tests' input clients know it: its name (wl_output 4)
+// and its current mode.
+struct TestOutput {
+  wl_output* output = nullptr;
+  std::string name;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+// Binds the wl_output global `name` (version 4, which tells the name) into
+// `output`, which keeps what its events say; it stays where it is.
+void BindTestOutput(wl_registry* registry, uint32_t name, TestOutput& output);
 
 // One line on standard output, written at once.
 void SayLine(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -25,6 +25,19 @@ def is_trace_line(line):
     return LINE.match(line) is not None
 
 
+def messages(text):
+    """Each request and event of a log, in order: (whether a request, the
+    object's interface, its number as text, the message, its arguments as
+    text, one an item)."""
+    for line in text.splitlines():
+        match = LINE.match(line.strip())
+        if match is None:
+            continue
+        request, interface, number, message, arguments = match.groups()
+        argv = [a.strip() for a in arguments.split(",")] if arguments else []
+        yield bool(request), interface, number, message, argv
+
+
 def _arguments(text):
     """The arguments of a request or event: strings unquoted, numbers as
     int, objects as (interface, number), nil as None."""
@@ -44,6 +57,55 @@ def _arguments(text):
             except ValueError:
                 values.append(token)
     return values
+
+
+def object_number(argument):
+    """The number of an object argument as the log writes it
+    ("wl_buffer@25", "new id wl_buffer@25"), as text; None for nil."""
+    found = re.search(r"@(\d+)", argument)
+    return found.group(1) if found else None
+
+
+class CommittedBuffers:
+    """The buffers a client commits, followed through its log's messages
+    (messages()), each handed to take() in turn: the buffer attached since
+    the surface's last commit, its size (shared-memory buffers), the buffer
+    scale and the viewport's destination in force at the commit."""
+
+    def __init__(self):
+        self.size_of = {}      # buffer -> size
+        self.scale = {}        # surface -> buffer scale
+        self.viewport_of = {}  # wp_viewport -> surface
+        self.destination = {}  # surface -> the viewport's destination, or None
+        self.attached = {}     # surface -> buffer attached since its last commit
+
+    def take(self, request, interface, number, message, argv):
+        """For a commit that carries a buffer, (surface, buffer size, buffer
+        scale, destination); else None."""
+        if not request:
+            return None
+        if message == "create_surface":
+            # A new surface may take the number of one destroyed.
+            surface = object_number(argv[0])
+            for kept in (self.scale, self.destination, self.attached):
+                kept.pop(surface, None)
+        elif message == "get_viewport":
+            self.viewport_of[object_number(argv[0])] = object_number(argv[1])
+        elif message == "set_destination" and number in self.viewport_of:
+            size = (int(argv[0]), int(argv[1]))
+            self.destination[self.viewport_of[number]] = None if size == (-1, -1) else size
+        elif interface == "wl_surface" and message == "set_buffer_scale":
+            self.scale[number] = int(argv[0])
+        elif interface == "wl_shm_pool" and message == "create_buffer":
+            self.size_of[object_number(argv[0])] = (int(argv[2]), int(argv[3]))
+        elif interface == "wl_surface" and message == "attach":
+            self.attached[number] = object_number(argv[0])
+        elif interface == "wl_surface" and message == "commit":
+            buffer = self.attached.pop(number, None)
+            if buffer is not None:
+                return (number, self.size_of.get(buffer), self.scale.get(number, 1),
+                        self.destination.get(number))
+        return None
 
 
 class Surface:

@@ -41,17 +41,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wayland_test_client.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 namespace {
 
 constexpr uint32_t kLeftButton = 272;  // BTN_LEFT
 
-struct Output {
-  wl_output* output = nullptr;
-  std::string name;
-  int32_t width = 0;
-  int32_t height = 0;
+struct Output : TestOutput {
   zwlr_virtual_pointer_v1* pointer = nullptr;
 };
 
@@ -64,29 +61,6 @@ struct Client {
   std::vector<Output*> outputs;
   bool listGlobals = false;
 };
-
-void OutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
-                    const char*, int32_t) {}
-
-void OutputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
-  auto* output = static_cast<Output*>(data);
-  if (flags & WL_OUTPUT_MODE_CURRENT) {
-    output->width = width;
-    output->height = height;
-  }
-}
-
-void OutputDone(void*, wl_output*) {}
-void OutputScale(void*, wl_output*, int32_t) {}
-
-void OutputName(void* data, wl_output*, const char* name) {
-  static_cast<Output*>(data)->name = name;
-}
-
-void OutputDescription(void*, wl_output*, const char*) {}
-
-const wl_output_listener kOutputListener = {OutputGeometry, OutputMode, OutputDone,
-                                            OutputScale,    OutputName, OutputDescription};
 
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface,
             uint32_t version) {
@@ -104,9 +78,7 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
   } else if (strcmp(interface, wl_output_interface.name) == 0 && version >= 4) {
     // Version 4 tells the output's name.
     auto* output = new Output;
-    output->output =
-        static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 4));
-    wl_output_add_listener(output->output, &kOutputListener, output);
+    BindTestOutput(registry, name, *output);
     client->outputs.push_back(output);
   }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -134,12 +135,18 @@ TEST(SurfaceSize, BufferIsThePhysicalPixels) {
 // it: relative to the saver window's corner.
 TEST(ClientCoordinate, CoverInputIsRelativeToTheSaverWindow) {
   // On the saver's own surface at scale 2: surface units times the scale.
-  EXPECT_EQ(ClientCoordinate(10.5, 0, 0, 2), 21);
+  EXPECT_EQ(ClientCoordinate(10.5, 0, 0, 2, 1), 21);
   // On an output right of the saver's (logical x 1920), saver at scale 1.
-  EXPECT_EQ(ClientCoordinate(5, 1920, 0, 1), 1925);
+  EXPECT_EQ(ClientCoordinate(5, 1920, 0, 1, 1), 1925);
   // On an output left of the saver's: negative client coordinates.
-  EXPECT_EQ(ClientCoordinate(5, 0, 1920, 1), -1915);
-  EXPECT_EQ(ClientCoordinate(0.5, 0, 1920, 2), -3839);
+  EXPECT_EQ(ClientCoordinate(5, 0, 1920, 1, 1), -1915);
+  EXPECT_EQ(ClientCoordinate(0.5, 0, 1920, 2, 1), -3839);
+  // At 1.5: 1280 surface units drawn into 1920 pixels.
+  EXPECT_EQ(ClientCoordinate(10.5, 0, 0, 1920, 1280), 15);
+  EXPECT_EQ(ClientCoordinate(5, 1280, 0, 1920, 1280), 1927);
+  EXPECT_EQ(ClientCoordinate(-0.5, 0, 0, 1920, 1280), -1);
+  // Sizes not known yet: a pixel a unit.
+  EXPECT_EQ(ClientCoordinate(7.5, 0, 0, 0, 0), 7);
 }
 
 TEST(RefreshHertz, MilliHertzOrUnknown) {
@@ -173,4 +180,148 @@ TEST(SurfaceScale, BufferSizeFromLogicalSizeAndScale) {
   }
   EXPECT_EQ(IntegerScale(2).per120, 240);
   EXPECT_EQ(IntegerScale(0).per120, 120);
+}
+
+namespace {
+
+OutputFacts Described(int modeWidth, int modeHeight, int scale, int logicalWidth, int logicalHeight,
+                      bool turned = false) {
+  OutputFacts facts = Output("OUT", 0, 0, modeWidth, modeHeight, scale);
+  facts.logicalWidth = logicalWidth;
+  facts.logicalHeight = logicalHeight;
+  facts.quarterTurned = turned;
+  return facts;
+}
+
+const char* PathName(ScalePath path) {
+  switch (path) {
+    case ScalePath::kFractional:
+      return "fractional";
+    case ScalePath::kViewport:
+      return "viewport";
+    case ScalePath::kInteger:
+      return "integer";
+  }
+  return "?";
+}
+
+}  // namespace
+
+// Which outputs' logical sizes tell of a fraction, and the output's own
+// scale that the sharpest output is chosen by.
+TEST(SurfaceScale, FractionalOutputsByTheirLogicalSize) {
+  struct Case {
+    const char* what;
+    OutputFacts output;
+    bool fractional;
+    int per120;
+  };
+  const Case cases[] = {
+      {"1.5, reported as 2", Described(1920, 1080, 2, 1280, 720), true, 180},
+      {"1.25, reported as 2", Described(1920, 1080, 2, 1536, 864), true, 150},
+      {"1.75, reported as 2", Described(1920, 1080, 2, 1097, 617), true, 210},
+      {"2.5, reported as 3", Described(3840, 2160, 3, 1536, 864), true, 300},
+      {"0.5, reported as 1", Described(1920, 1080, 1, 3840, 2160), true, 60},
+      {"turned a quarter at 1.5", Described(1920, 1080, 2, 720, 1280, true), true, 180},
+      {"a whole 2", Described(1920, 1080, 2, 960, 540), false, 240},
+      {"1", Described(1920, 1080, 1, 1920, 1080), false, 120},
+      {"logical space in physical pixels, at 2", Described(1920, 1200, 2, 1920, 1200), false, 240},
+      {"no logical size", Described(1920, 1080, 2, 0, 0), false, 240},
+      {"no mode", Described(0, 0, 2, 1280, 720), false, 240},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HasFractionalScale(c.output), c.fractional) << c.what;
+    EXPECT_EQ(OutputScalePer120(c.output), c.per120) << c.what;
+  }
+}
+
+// The one scale step's arithmetic: the path the offer and the output allow,
+// the surface's logical size (a configure of 0 is the output's), and the
+// buffer at the output's physical pixels, rounded half away from zero.
+TEST(SurfaceScale, EachPathGivesThePhysicalPixels) {
+  const ScaleOffer none;
+  ScaleOffer viewporter;
+  viewporter.viewporter = true;
+  auto preferred = [](int per120) {
+    ScaleOffer offer;
+    offer.viewporter = true;
+    offer.preferred = SurfaceScale{per120};
+    return offer;
+  };
+  ScaleOffer preferredAlone;
+  preferredAlone.preferred = SurfaceScale{180};
+  const OutputFacts at150 = Described(1920, 1080, 2, 1280, 720);
+  const OutputFacts at125 = Described(1920, 1080, 2, 1536, 864);
+  const OutputFacts at175 = Described(1920, 1080, 2, 1097, 617);
+  const OutputFacts odd150 = Described(1366, 769, 2, 911, 513);
+  const OutputFacts whole2 = Described(1920, 1080, 2, 960, 540);
+  struct Case {
+    const char* what;
+    int configuredWidth, configuredHeight;
+    OutputFacts output;
+    ScaleOffer offer;
+    ScalePath path;
+    int surfaceWidth, surfaceHeight, bufferWidth, bufferHeight, bufferScale;
+    bool viewport;
+  };
+  const Case cases[] = {
+      {"fractional 1.5", 1280, 720, at150, preferred(180), ScalePath::kFractional, 1280, 720, 1920,
+       1080, 1, true},
+      {"fractional 1.25", 1536, 864, at125, preferred(150), ScalePath::kFractional, 1536, 864, 1920,
+       1080, 1, true},
+      {"fractional 1.75", 1097, 617, at175, preferred(210), ScalePath::kFractional, 1097, 617, 1920,
+       1080, 1, true},
+      {"fractional 1.25, odd sides", 1093, 615, at125, preferred(150), ScalePath::kFractional, 1093,
+       615, 1366, 769, 1, true},
+      {"fractional 1.5, odd sides", 853, 481, at150, preferred(180), ScalePath::kFractional, 853,
+       481, 1280, 722, 1, true},
+      {"fractional 1.75, odd sides", 333, 1, at175, preferred(210), ScalePath::kFractional, 333, 1,
+       583, 2, 1, true},
+      {"fractional, the output's logical size", 0, 0, at150, preferred(180), ScalePath::kFractional,
+       1280, 720, 1920, 1080, 1, true},
+      {"fractional, no logical size: the mode at the scale, rounded up", 0, 0,
+       Described(1366, 769, 2, 0, 0), preferred(180), ScalePath::kFractional, 911, 513, 1367, 770,
+       1, true},
+      {"fractional at a whole 2", 960, 540, whole2, preferred(240), ScalePath::kFractional, 960,
+       540, 1920, 1080, 1, true},
+      {"viewport at 1.5", 1280, 720, at150, viewporter, ScalePath::kViewport, 1280, 720, 1920, 1080,
+       1, true},
+      {"viewport at 1.25", 1536, 864, at125, viewporter, ScalePath::kViewport, 1536, 864, 1920,
+       1080, 1, true},
+      {"viewport at 1.75", 0, 0, at175, viewporter, ScalePath::kViewport, 1097, 617, 1920, 1080, 1,
+       true},
+      {"viewport, odd mode: the mode itself", 911, 513, odd150, viewporter, ScalePath::kViewport,
+       911, 513, 1366, 769, 1, true},
+      {"viewport, less than the output", 1280, 680, at150, viewporter, ScalePath::kViewport, 1280,
+       680, 1920, 1020, 1, true},
+      {"viewport, less than the output at 1.75, rounded", 1001, 501, at175, viewporter,
+       ScalePath::kViewport, 1001, 501, 1752, 877, 1, true},
+      {"viewport, turned a quarter", 720, 1280, Described(1920, 1080, 2, 720, 1280, true),
+       viewporter, ScalePath::kViewport, 720, 1280, 1080, 1920, 1, true},
+      {"integer fallback at 1.5: the next whole scale", 1280, 720, at150, none, ScalePath::kInteger,
+       1280, 720, 2560, 1440, 2, false},
+      {"integer: a preferred scale needs the viewporter", 1280, 720, at150, preferredAlone,
+       ScalePath::kInteger, 1280, 720, 2560, 1440, 2, false},
+      {"integer: no logical size to scale by", 1280, 720, Described(1920, 1080, 2, 0, 0),
+       viewporter, ScalePath::kInteger, 1280, 720, 2560, 1440, 2, false},
+      {"integer: a whole scale", 0, 0, whole2, viewporter, ScalePath::kInteger, 960, 540, 1920,
+       1080, 2, false},
+      {"integer: logical space in physical pixels", 960, 600, Described(1920, 1200, 2, 1920, 1200),
+       viewporter, ScalePath::kInteger, 960, 600, 1920, 1200, 2, false},
+      {"integer: an odd mode at 2, rounded up", 0, 0, Described(1081, 769, 2, 0, 0), none,
+       ScalePath::kInteger, 541, 385, 1082, 770, 2, false},
+      {"integer: no output known", 640, 480, OutputFacts(), none, ScalePath::kInteger, 640, 480,
+       640, 480, 1, false},
+  };
+  for (const Case& c : cases) {
+    const SurfaceScaling scaling =
+        ScaleSurface(c.configuredWidth, c.configuredHeight, c.output, c.offer);
+    EXPECT_EQ(PathName(scaling.path), std::string(PathName(c.path))) << c.what;
+    EXPECT_EQ(scaling.surfaceWidth, c.surfaceWidth) << c.what;
+    EXPECT_EQ(scaling.surfaceHeight, c.surfaceHeight) << c.what;
+    EXPECT_EQ(scaling.bufferWidth, c.bufferWidth) << c.what;
+    EXPECT_EQ(scaling.bufferHeight, c.bufferHeight) << c.what;
+    EXPECT_EQ(scaling.bufferScale, c.bufferScale) << c.what;
+    EXPECT_EQ(scaling.viewport, c.viewport) << c.what;
+  }
 }
