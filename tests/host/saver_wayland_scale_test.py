@@ -51,6 +51,9 @@ from case_checks import Failure, check, run_case  # noqa: E402
 from wayland_compositor import CompositorError, KWin, Pointer, globals_of  # noqa: E402
 from wayland_trace import CommittedBuffers, messages, object_number  # noqa: E402
 
+# Single-sampled, so that a soft outline can only be the compositor's
+# scaling, never the layer's antialiasing.
+SINGLE_SAMPLED = ("--samples", "0", "/s")
 MODE = (960, 600)
 # Linux's key code of Escape, for the fake input.
 KEY_ESCAPE = 1
@@ -232,8 +235,9 @@ def case_sway(args, scale):
     names = ["HEADLESS-1", "HEADLESS-2"]
     mode = "%dx%d" % MODE
     logical = (int(MODE[0] / scale), int(MODE[1] / scale))
-    run = SwayRun(args, modes={n: mode for n in names}, scales={n: scale for n in names},
-                  pointer_at=(MODE[0] // 2, MODE[1] // 2), trace=True)
+    run = SwayRun(args, SINGLE_SAMPLED, modes={n: mode for n in names},
+                  scales={n: scale for n in names}, pointer_at=(MODE[0] // 2, MODE[1] // 2),
+                  trace=True)
     try:
         offered = dict(globals_of(args.pointer, run.sway))
         check("wp_viewporter" in offered and "zxdg_output_manager_v1" in offered,
@@ -271,7 +275,7 @@ def case_kwin(args, outputs, scale):
         # seat's pointer from its first frame on.
         pointer = Pointer(args.fake_input, kwin)
         pointer.to(names[0], MODE[0] // 2, MODE[1] // 2)
-        saver = Saver(args.saver, kwin, trace=True)
+        saver = Saver(args.saver, kwin, SINGLE_SAMPLED, trace=True)
         shots = wait_for_pictures(saver, kwin.pictures, names[0])
         pace = Pace(saver)
         soft = soft_outline(shots[names[0]])

@@ -114,6 +114,11 @@ class Saver:
         self.errors.seek(0)
         return "".join(line for line in self.errors if not is_trace_line(line))
 
+    def log_output(self):
+        """What the run wrote to standard error, libwayland's log included."""
+        self.errors.seek(0)
+        return self.errors.read()
+
     def protocol(self):
         """The run's Wayland requests and events so far (with `trace`)."""
         return self.trace.update()
