@@ -60,6 +60,14 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
 def commits(log_path):
     """(milliseconds, surface) of every commit logged so far."""
     found = []
@@ -103,6 +111,13 @@ class Run:
     def measure(self, seconds):
         return measure(self.process.pid, self.log.name, seconds)
 
+    def measure_unseen(self, seconds):
+        """(frames a second, processor share, resident memory grown in KiB)
+        over the next `seconds`: frames nobody sees must cost neither."""
+        before = resident_kib(self.process.pid)
+        fps, share = self.measure(seconds)
+        return fps, share, resident_kib(self.process.pid) - before
+
     def close(self):
         self.process.send_signal(signal.SIGTERM)
         try:
@@ -130,7 +145,7 @@ def hidden_rows(args):
             try:
                 time.sleep(1.0)  # warm-up
                 rows.append(("sway, headless 1920x1080, lumora /s under swaylock",)
-                            + run.measure(args.seconds))
+                            + run.measure_unseen(args.seconds))
             finally:
                 run.close()
         finally:
@@ -144,7 +159,7 @@ def hidden_rows(args):
                 curtain = TestPanel(args.panel, sway, "HEADLESS-1", "202020", "full-overlay")
                 time.sleep(1.0)  # warm-up, the hidden pace reached
                 rows.append(("sway, headless 1920x1080, lumora --layer background under an "
-                             "opaque overlay surface",) + run.measure(args.seconds))
+                             "opaque overlay surface",) + run.measure_unseen(args.seconds))
             finally:
                 if curtain is not None:
                     curtain.close()
@@ -239,8 +254,9 @@ def main():
     print("weston, headless 1920x1080, output blanked: %.1f frames/s, %.2f%% of a processor"
           % (fps_hidden, 100 * share_hidden))
     hidden = hidden_rows(args)
-    for what, fps_row, share_row in hidden:
-        print("%s: %.1f frames/s, %.2f%% of a processor" % (what, fps_row, 100 * share_row))
+    for what, fps_row, share_row, grown in hidden:
+        print("%s: %.1f frames/s, %.2f%% of a processor, resident memory %+d KiB"
+              % (what, fps_row, 100 * share_row, grown))
     # Near zero: a twentieth of a processor, against the whole one a shown
     # frame at this size takes on the software rasteriser.
     met = 55 <= fps <= 65 and share_hidden < 0.05 and all(row[2] <= 0.05 for row in hidden)

@@ -16,6 +16,7 @@
 
 #include "platform/egl/egl_config_description.h"
 #include "platform/egl/egl_state.h"
+#include "platform/egl/egl_unseen_frames.h"
 #include "platform/wayland/wayland_window.h"
 #include "platform/window_core/gl_system.h"
 #include "platform/window_core/window_core.h"
@@ -165,10 +166,20 @@ bool SwapBuffers(WindowRecord& window) {
   if (wayland == nullptr || found == eglLayer.windows.end()) return false;
   drawable = &found->second;
   WaylandRequestFrame(*wayland);
-  // The native window already has the size of the configure the surface
-  // acknowledged last (WaylandSettleWindowSize, before this frame was
-  // drawn), so this commit's buffer is that size.
-  return eglSwapBuffers(eglLayer.display, drawable->surface) == EGL_TRUE;
+  bool swapped = true;
+  // A frame nobody sees was drawn with its drawing set aside: the buffer
+  // shown stays, committed again (egl_unseen_frames.h).
+  if (!EglTakeUnseenFrame(*drawable) || !WaylandCommitUnseenFrame(*wayland)) {
+    // The native window already has the size of the configure the surface
+    // acknowledged last (WaylandSettleWindowSize, before this frame was
+    // drawn), so this commit's buffer is that size.
+    swapped = eglSwapBuffers(eglLayer.display, drawable->surface) == EGL_TRUE;
+    if (swapped) WaylandNotePresented(*wayland);
+  }
+  if (eglGetCurrentSurface(EGL_DRAW) == drawable->surface) {
+    EglDrawNextFrame(*drawable, wayland->pacer.Hidden());
+  }
+  return swapped;
 }
 
 void ReleaseWindow(WindowRecord& window) {

@@ -19,6 +19,9 @@ struct EglWindowSurface {
   EGLConfig config = nullptr;
   // The swap interval is set at the first swap, with the context current.
   bool intervalSet = false;
+  // The frame in progress is drawn with its drawing set aside, nobody
+  // seeing it (egl_unseen_frames.h).
+  bool drawingUnseen = false;
 };
 
 struct EglState {

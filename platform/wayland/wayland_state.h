@@ -144,6 +144,10 @@ struct WaylandWindow {
   // The surface and buffer sizes and their scaling applied by the last size
   // step; the client size is the buffer size.
   SurfaceScaling scaling;
+  // The scaling of the buffer the last frame presented (none yet: a zero
+  // size); a frame set aside unseen may only commit that buffer again while
+  // the size step has changed nothing (WaylandCommitUnseenFrame).
+  SurfaceScaling presented;
   bool saver = false;
   // Shown by the system (ShowWindow) and not hidden since.
   bool shown = false;

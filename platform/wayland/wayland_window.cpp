@@ -213,6 +213,8 @@ void WaylandHideWindow(WindowRecord& record) {
   WaylandWindow* window = WaylandFindWindow(record.hwnd);
   if (window == nullptr) return;
   window->shown = false;
+  // Unmapped, it shows no buffer: its first frame when shown brings one.
+  window->presented = SurfaceScaling();
   if (window->saver) WaylandRemoveCovers();
   WaylandUnmap(window->shell);
   WaylandFlushRequests();
@@ -255,6 +257,8 @@ bool WaylandMoveWindow(HWND hwnd, uint32_t outputName) {
   // Nothing applied yet on the new surface (the compositor's defaults): the
   // size step sets it all.
   window->scaling = SurfaceScaling();
+  // The new surface has shown no buffer: its first frame brings one.
+  window->presented = SurfaceScaling();
   bool made = WaylandMakeSurface(window->shell);
   if (made && waylandLayer.background) WaylandRefuseInput(window->shell.surface);
   if (made) WaylandWatchSurfaceScale(window->shell);
@@ -322,4 +326,26 @@ void WaylandRequestFrame(WaylandWindow& window) {
   window.frame = wl_surface_frame(window.shell.surface);
   wl_callback_add_listener(window.frame, &kFrameListener, &window);
   WaylandAskPresentation(window);
+}
+
+void WaylandNotePresented(WaylandWindow& window) {
+  window.presented = window.scaling;
+}
+
+bool WaylandCommitUnseenFrame(WaylandWindow& window) {
+  wl_surface* surface = window.shell.surface;
+  if (surface == nullptr || window.presented.bufferWidth <= 0 ||
+      window.presented != window.scaling) {
+    return false;
+  }
+  // Damage, so that the compositor repaints and answers; one pixel of it,
+  // so that the repaint costs nothing.
+  if (WaylandVersionOf(surface) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+    wl_surface_damage_buffer(surface, 0, 0, 1, 1);
+  } else {
+    wl_surface_damage(surface, 0, 0, 1, 1);
+  }
+  wl_surface_commit(surface);
+  WaylandFlushRequests();
+  return true;
 }

@@ -57,3 +57,16 @@ void WaylandAwaitFrame(WaylandWindow& window);
 // for a hidden surface's frame, dispatching events, so the run does not spin.
 void WaylandAwaitHiddenFrame();
 void WaylandRequestFrame(WaylandWindow& window);
+
+// After a frame's buffer was committed: the buffer now shown is of the
+// window's present scaling.
+void WaylandNotePresented(WaylandWindow& window);
+
+// In place of the swap of a frame whose drawing was set aside because
+// nobody sees it: commits the surface with its frame callback and one pixel
+// of damage and no new buffer, so that the compositor answers as it does
+// for a drawn frame (a callback, presented or discarded) and the pacer
+// learns when frames are seen again. False, committing nothing, where the
+// size step has changed the buffer's size or scale since the last
+// presented frame: a new buffer must carry the new size then.
+bool WaylandCommitUnseenFrame(WaylandWindow& window);

@@ -189,8 +189,16 @@ def case_stopped_server(session, args):
         print("server stopped, then SIGTERM: %s after %.2f s; errors: %r"
               % (describe(code), seconds, said))
         check(code == 0, "%s with the server stopped" % describe(code))
-        check(said.count("\n") == 1 and said.startswith("lumora: ") and UNCLEAN in said,
-              "not one line saying it did not finish cleanly: %r" % said)
+        one_line = said.count("\n") == 1 and said.startswith("lumora: ") and UNCLEAN in said
+        if session.backend == "x11":
+            check(one_line, "not one line saying it did not finish cleanly: %r" % said)
+        else:
+            # A stopped compositor sends no frame callbacks: the saver takes
+            # its frames as unseen and no longer swaps them, so nothing may
+            # hold it and it ends through its own teardown; held in the
+            # driver's swap all the same, the grace timer ends it, with the
+            # line.
+            check(said == "" or one_line, "neither a clean end nor the one line: %r" % said)
         check(not group_alive(saver.process.pid), "a process of the saver is left")
     finally:
         session.resume()

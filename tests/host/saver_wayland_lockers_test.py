@@ -86,27 +86,51 @@ class Locker(SwayLock):
                    lambda: "%d presses" % self.key_presses())
 
 
+def saver_surface(saver):
+    surfaces = [s for s in saver.protocol().surfaces if s.role == "layer"]
+    return surfaces[0] if surfaces else None
+
+
 def saver_commits(saver):
     """How many times the saver has committed its one layer surface."""
-    surfaces = [s for s in saver.protocol().surfaces if s.role == "layer"]
-    return surfaces[0].commits if surfaces else 0
+    surface = saver_surface(saver)
+    return surface.commits if surface is not None else 0
 
 
-def frames_over_period(saver):
-    """The saver's commits over HIDDEN_SECONDS, counted from now."""
-    start = saver_commits(saver)
+def saver_drawn(saver):
+    """How many of those commits brought a new buffer, a frame drawn."""
+    surface = saver_surface(saver)
+    return surface.drawn if surface is not None else 0
+
+
+def frames_over_period(saver, drawn=None):
+    """The saver's commits over HIDDEN_SECONDS, counted from now; with
+    `drawn` (a list), the frames among them drawn into a new buffer are
+    appended to it."""
+    start, start_drawn = saver_commits(saver), saver_drawn(saver)
     # Counting what does happen over a stated period; the caller has seen a
     # frame drawn in the same state first.
     time.sleep(HIDDEN_SECONDS)
+    if drawn is not None:
+        drawn.append(saver_drawn(saver) - start_drawn)
     return saver_commits(saver) - start
 
 
 def check_hidden_pace(saver, where):
-    counted = frames_over_period(saver)
-    print("%d frames in %g s %s" % (counted, HIDDEN_SECONDS, where))
+    # The judgement comes a few frames in; from the first frame committed
+    # without a new buffer on, every frame is unseen.
+    bare = saver_commits(saver) - saver_drawn(saver)
+    saver.wait_for("a frame %s committed without drawing" % where,
+                   lambda: saver_commits(saver) - saver_drawn(saver) > bare,
+                   lambda: "%d frames, %d drawn" % (saver_commits(saver), saver_drawn(saver)))
+    drawn = []
+    counted = frames_over_period(saver, drawn)
+    print("%d frames in %g s %s, %d of them drawn" % (counted, HIDDEN_SECONDS, where, drawn[0]))
     check(saver.running(), "the saver ended %s; its errors: %s" % (where, saver.error_output()))
     check(counted <= HIDDEN_FRAMES_AT_MOST, "%d frames in %g s %s: not the hidden pace"
           % (counted, HIDDEN_SECONDS, where))
+    # Frames nobody sees are committed again, not drawn: no new buffer.
+    check(drawn[0] == 0, "%d of the frames %s drawn into a new buffer" % (drawn[0], where))
 
 
 def check_display_rate(saver, where):

@@ -112,6 +112,10 @@ class Surface:
     def __init__(self, number):
         self.number = number
         self.commits = 0
+        # Commits that brought a buffer attached since the one before: frames
+        # drawn, where a commit alone shows the same picture again.
+        self.drawn = 0
+        self.attached = False
         # "layer" (a layer surface), "toplevel", or None while it has no role.
         self.role = None
         # The output the role put it on (an Output), if any, and its layer.
@@ -178,10 +182,16 @@ class WaylandTrace:
                 made_kind = _arguments(text)[1]
             self._made(made_kind, int(made.group(2)))
         arguments = _arguments(text)
-        if request and kind == "wl_surface" and message == "commit":
+        if request and kind == "wl_surface" and message == "attach":
+            surface = self._record((kind, number), "wl_surface")
+            if surface is not None:
+                surface.attached = True
+        elif request and kind == "wl_surface" and message == "commit":
             surface = self._record((kind, number), "wl_surface")
             if surface is not None:
                 surface.commits += 1
+                surface.drawn += surface.attached
+                surface.attached = False
         elif request and message == "get_layer_surface":
             # (new id, surface, output or nil, layer, namespace)
             surface = self._record(arguments[1], "wl_surface")
