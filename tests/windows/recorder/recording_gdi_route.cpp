@@ -3,8 +3,11 @@
 // work itself but hands it to the driver's wgl entry points, so both builds
 // are logged under the same names. A window's device context stands for the
 // window; device contexts are not the driver's and are not logged, as
-// user32's are not on Windows.
+// user32's are not on Windows. The X11 layer shows a full-screen window at
+// its first frame, which its own SwapBuffers tells it of; this one does the
+// same.
 
+#include "platform/x11/x11_window.h"
 #include "tests/windows/recorder/recording_driver.h"
 
 HDC GetDC(HWND hWnd) {
@@ -28,5 +31,6 @@ int DescribePixelFormat(HDC hdc, int iPixelFormat, UINT nBytes, PIXELFORMATDESCR
 }
 
 BOOL SwapBuffers(HDC hdc) {
+  X11MapAtFirstFrame(reinterpret_cast<HWND>(hdc));
   return wglSwapBuffers(hdc);
 }
