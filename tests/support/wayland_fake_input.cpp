@@ -23,7 +23,6 @@
 #include <wayland-client.h>
 
 #include <cstdint>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,19 +179,9 @@ int main() {
     fprintf(stderr, "wayland_fake_input: the compositor went\n");
     return 1;
   }
-  std::cout << "ready" << std::endl;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (line.empty()) continue;
-    if (line == "quit") break;
-    std::string error;
-    if (Run(client, line, &error)) {
-      std::cout << "ok" << std::endl;
-    } else {
-      std::cout << "error: " << error << std::endl;
-      if (error == "the compositor went") return 1;
-    }
-  }
+  const int served = ServeCommands(
+      [&](const std::string& line, std::string* error) { return Run(client, line, error); });
+  if (served != 0) return served;
   for (Output* output : client.outputs) {
     if (output->xdgOutput != nullptr) zxdg_output_v1_destroy(output->xdgOutput);
     wl_output_destroy(output->output);

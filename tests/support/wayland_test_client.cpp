@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <iostream>
 
 namespace {
 
@@ -100,4 +101,8 @@ int ServeUntilInputEnds(wl_display* display, const bool* closed) {
     }
   }
   return 0;
+}
+
+bool ReadCommand(std::string* line) {
+  return static_cast<bool>(std::getline(std::cin, *line));
 }

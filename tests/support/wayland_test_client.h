@@ -33,3 +33,28 @@ wl_buffer* OneColourBuffer(wl_shm* shm, int32_t width, int32_t height, uint32_t 
 // Dispatches the compositor's events until *closed is set or standard
 // input ends (0), or the connection fails (1): the exit status.
 int ServeUntilInputEnds(wl_display* display, const bool* closed);
+
+// The next line of standard input; false at its end.
+bool ReadCommand(std::string* line);
+
+// The input clients' conversation: "ready", then for each line of standard
+// input until "quit" or its end, `run(line, &error)` and "ok" or "error:
+// <error>". 1 once the compositor has gone (run's error "the compositor
+// went"), else 0.
+template <typename Run>
+int ServeCommands(Run run) {
+  SayLine("ready");
+  std::string line;
+  while (ReadCommand(&line)) {
+    if (line.empty()) continue;
+    if (line == "quit") break;
+    std::string error;
+    if (run(line, &error)) {
+      SayLine("ok");
+    } else {
+      SayLine("error: %s", error.c_str());
+      if (error == "the compositor went") return 1;
+    }
+  }
+  return 0;
+}

@@ -36,7 +36,6 @@
 #include <wayland-client.h>
 
 #include <cstdint>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -177,19 +176,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "wayland_virtual_pointer: the compositor went\n");
     return 1;
   }
-  std::cout << "ready" << std::endl;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (line.empty()) continue;
-    if (line == "quit") break;
-    std::string error;
-    if (Run(client, line, &error)) {
-      std::cout << "ok" << std::endl;
-    } else {
-      std::cout << "error: " << error << std::endl;
-      if (error == "the compositor went") return 1;
-    }
-  }
+  const int served = ServeCommands(
+      [&](const std::string& line, std::string* error) { return Run(client, line, error); });
+  if (served != 0) return served;
   for (Output* output : client.outputs) {
     if (output->pointer != nullptr) zwlr_virtual_pointer_v1_destroy(output->pointer);
     wl_output_destroy(output->output);
