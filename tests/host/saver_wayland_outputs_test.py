@@ -47,6 +47,7 @@ import re
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -541,9 +542,12 @@ def wait_for_gnome_coin(saver, shell, name):
     share of lit pixels (outside the coin) at the first look."""
     first = {}
     seen = ["nothing"]
+    last = {}
 
     def look():
         pictures = shell.pictures()
+        last.clear()
+        last.update(pictures)
         if name not in pictures:
             seen[0] = "no monitor %s among %s" % (name, sorted(pictures))
             return None
@@ -556,8 +560,15 @@ def wait_for_gnome_coin(saver, shell, name):
             why = "lit where the saver should be black: %s" % ", ".join(lit)
         seen[0] = why
         return pictures if why is None else None
-    pictures = saver.wait_for("the coin on %s, black everywhere else" % name, look,
-                              lambda: seen[0])
+    try:
+        pictures = saver.wait_for("the coin on %s, black everywhere else" % name, look,
+                                  lambda: seen[0])
+    except Failure as failure:
+        # What the monitors showed last, kept for a look at what went wrong.
+        folder = tempfile.mkdtemp(prefix="lumora-gnome-coin-")
+        for n, picture in last.items():
+            picture.save(os.path.join(folder, "%s.png" % n))
+        raise Failure("%s (the last pictures are in %s)" % (failure, folder))
     return pictures, first
 
 
