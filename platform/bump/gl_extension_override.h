@@ -14,11 +14,10 @@
 
 #include <string>
 
+#include "platform/bump/gl_extension_tokens.h"
+
 // Name of the setting in the environment.
 extern const char kExtensionOverrideVariable[];
-
-// Whether `name` is a whole space-separated token of `list` (null: none).
-bool HasExtensionToken(const char* list, const char* name);
 
 // Whether the override text (null: unset) hides `name`.
 bool OverrideHides(const char* override, const char* name);

@@ -7,8 +7,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include "platform/bump/gl_extension_tokens.h"
 #include "platform/egl/egl_state.h"
-#include "platform/window_core/token_list.h"
 
 EglState eglLayer;
 
@@ -16,8 +16,8 @@ namespace {
 
 EGLDisplay PlatformDisplay(wl_display* connection) {
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (ListHasToken(clientExtensions, "EGL_KHR_platform_wayland") ||
-      ListHasToken(clientExtensions, "EGL_EXT_platform_wayland")) {
+  if (HasExtensionToken(clientExtensions, "EGL_KHR_platform_wayland") ||
+      HasExtensionToken(clientExtensions, "EGL_EXT_platform_wayland")) {
     using GetPlatformDisplay = EGLDisplay (*)(EGLenum, void*, const EGLint*);
     auto getDisplay =
         reinterpret_cast<GetPlatformDisplay>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -44,7 +44,7 @@ bool EglOpen(wl_display* connection, std::string* reason) {
     layer.display = EGL_NO_DISPLAY;
     return false;
   }
-  if (!ListHasToken(eglQueryString(layer.display, EGL_CLIENT_APIS), "OpenGL") ||
+  if (!HasExtensionToken(eglQueryString(layer.display, EGL_CLIENT_APIS), "OpenGL") ||
       !eglBindAPI(EGL_OPENGL_API)) {
     *reason = "EGL on the Wayland compositor's display offers no desktop OpenGL";
     EglClose();
@@ -70,7 +70,7 @@ bool EglOpen(wl_display* connection, std::string* reason) {
 
 bool EglDisplayIsSoftware() {
   if (eglLayer.display == EGL_NO_DISPLAY ||
-      !ListHasToken(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_device_query")) {
+      !HasExtensionToken(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_device_query")) {
     return false;
   }
   const auto queryDisplay = reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(
@@ -82,8 +82,8 @@ bool EglDisplayIsSoftware() {
       !queryDisplay(eglLayer.display, EGL_DEVICE_EXT, &device) || device == 0) {
     return false;
   }
-  return ListHasToken(queryDevice(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS),
-                      "EGL_MESA_device_software");
+  return HasExtensionToken(queryDevice(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS),
+                           "EGL_MESA_device_software");
 }
 
 void EglClose() {

@@ -67,6 +67,16 @@ const FrameCost& CostOf(int samples) {
   return kCosts[sizeof kCosts / sizeof kCosts[0] - 1];
 }
 
+// The model's two parts of a frame of `pixels`: the work that does not
+// shrink with threads, and the work they share.
+double SerialNanoseconds(const FrameCost& cost, double pixels) {
+  return cost.frameNanoseconds + pixels * cost.serialPerPixel;
+}
+
+double SharedNanoseconds(const FrameCost& cost, double pixels) {
+  return pixels * cost.rasterPerPixel;
+}
+
 double Budget(double hertz) {
   if (!(hertz >= 1.0 && hertz <= 1000.0)) hertz = kFallbackHertz;
   return 1e9 / hertz * kPeriodShare;
@@ -79,8 +89,8 @@ int RasterizerThreadsForSamples(int64_t pixels, double hertz, int processors, in
   if (pixels <= 0) return 1;
   const FrameCost& cost = CostOf(samples);
   const double p = static_cast<double>(pixels);
-  const double serial = cost.frameNanoseconds + p * cost.serialPerPixel;
-  const double shared = p * cost.rasterPerPixel;
+  const double serial = SerialNanoseconds(cost, p);
+  const double shared = SharedNanoseconds(cost, p);
   const double budget = Budget(hertz);
   // Every refresh if the processors reach it, else every second, every
   // third...: the first whole number of periods that all of them reach; then
@@ -97,8 +107,7 @@ int RasterizerSamplesFor(int64_t pixels, double hertz, int threads) {
   const double budget = Budget(hertz);
   int samples = 0;
   for (const FrameCost& cost : kCosts) {
-    const double frame =
-        cost.frameNanoseconds + p * (cost.serialPerPixel + cost.rasterPerPixel / threads);
+    const double frame = SerialNanoseconds(cost, p) + SharedNanoseconds(cost, p) / threads;
     if (frame <= budget && cost.samples > samples) samples = cost.samples;
   }
   return samples;

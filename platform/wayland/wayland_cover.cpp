@@ -42,16 +42,16 @@ void Draw(WaylandCover& cover) {
 
 void WaylandCoverOutput(WaylandOutput& output) {
   WaylandState& layer = waylandLayer;
-  if (output.cover != nullptr || output.coverRefused || !output.done) return;
+  // Whether the output wants a cover is the caller's (WantsCover); one the
+  // compositor closed is not made again.
+  if (output.coverRefused) return;
   auto cover = std::make_unique<WaylandCover>();
   WaylandShellSurface& shell = cover->shell;
   if (!WaylandMakeSurface(shell)) return;
   if (layer.background) WaylandRefuseInput(shell.surface);
   WaylandWatchSurfaceScale(shell);
   ShellRequest request;
-  request.role = layer.layerShell == nullptr ? ShellRole::kFullScreen
-                 : layer.background          ? ShellRole::kBackgroundLayer
-                                             : ShellRole::kOverlayLayer;
+  request.role = WaylandCoveringRole();
   request.outputName = output.globalName;
   request.onTopLayer = layer.coversOnTopLayer;
   request.title = "Lumora";

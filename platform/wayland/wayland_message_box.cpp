@@ -22,17 +22,13 @@
 #include "platform/wayland/message_box_painting.h"
 #include "platform/wayland/wayland_flush.h"
 #include "platform/wayland/wayland_shared_memory.h"
+#include "platform/wayland/wayland_version.h"
 #include "platform/win32.h"
 #include "platform/window_core/window_core.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
 namespace {
-
-// The version an object was bound at.
-uint32_t VersionOf(void* proxy) {
-  return proxy != nullptr ? wl_proxy_get_version(static_cast<wl_proxy*>(proxy)) : 0;
-}
 
 // The size of the box's largest part when no output has told its size.
 constexpr int kFallbackOutputSize = 4096;
@@ -105,7 +101,7 @@ struct Box {
 
 // Whether the surfaces can be given a buffer scale (wl_compositor 3).
 bool ScalesSurfaces(const Box& box) {
-  return VersionOf(box.compositor) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION;
+  return WaylandVersionOf(box.compositor) >= WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION;
 }
 
 // ---- Shared-memory buffers ----
@@ -391,7 +387,7 @@ const wl_pointer_listener kPointerListener = {
 
 void ReleaseKeyboard(Box& box) {
   if (box.keyboard == nullptr) return;
-  if (VersionOf(box.keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+  if (WaylandVersionOf(box.keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
     wl_keyboard_release(box.keyboard);
   } else {
     wl_keyboard_destroy(box.keyboard);
@@ -401,7 +397,7 @@ void ReleaseKeyboard(Box& box) {
 
 void ReleasePointer(Box& box) {
   if (box.pointer == nullptr) return;
-  if (VersionOf(box.pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
+  if (WaylandVersionOf(box.pointer) >= WL_POINTER_RELEASE_SINCE_VERSION) {
     wl_pointer_release(box.pointer);
   } else {
     wl_pointer_destroy(box.pointer);
@@ -650,7 +646,7 @@ void TearDown(Box& box) {
   if (box.cursorTheme != nullptr) wl_cursor_theme_destroy(box.cursorTheme);
   if (box.layerSurface != nullptr) zwlr_layer_surface_v1_destroy(box.layerSurface);
   if (box.layerShell != nullptr) {
-    if (VersionOf(box.layerShell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
+    if (WaylandVersionOf(box.layerShell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION) {
       zwlr_layer_shell_v1_destroy(box.layerShell);
     } else {
       wl_proxy_destroy(reinterpret_cast<wl_proxy*>(box.layerShell));
@@ -666,7 +662,7 @@ void TearDown(Box& box) {
   }
   box.outputs.clear();
   if (box.seat != nullptr) {
-    if (VersionOf(box.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
+    if (WaylandVersionOf(box.seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
       wl_seat_release(box.seat);
     } else {
       wl_seat_destroy(box.seat);

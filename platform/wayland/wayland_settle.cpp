@@ -77,14 +77,15 @@ void LayCovers() {
   for (uint32_t name : WaylandOutputNames()) {
     WaylandOutput* output = WaylandFindOutput(name);
     if (output == nullptr) continue;
+    if (!showing) {
+      WaylandDestroyCover(*output);
+      continue;
+    }
+    // An output the coin moves to loses its cover then (FollowCoinOutput).
     CoverQuestion question;
     question.described = output->done;
     question.showsCoin = name == waylandLayer.coinOutputName;
     question.coveredAlready = output->cover != nullptr;
-    if (!showing || question.showsCoin) {
-      WaylandDestroyCover(*output);
-      continue;
-    }
     if (WantsCover(question)) WaylandCoverOutput(*output);
     WaylandRefreshCover(*output);
   }

@@ -179,7 +179,13 @@ bool AwaitConfigure(WaylandShellSurface& shell) {
 }  // namespace
 
 bool WaylandIsLayer(ShellRole role) {
-  return role == ShellRole::kOverlayLayer || role == ShellRole::kBackgroundLayer;
+  return role == ShellRole::kOverlayLayer || role == ShellRole::kBottomLayer;
+}
+
+ShellRole WaylandCoveringRole() {
+  const WaylandState& layer = waylandLayer;
+  if (layer.layerShell == nullptr) return ShellRole::kFullScreen;
+  return layer.background ? ShellRole::kBottomLayer : ShellRole::kOverlayLayer;
 }
 
 bool WaylandMakeSurface(WaylandShellSurface& shell) {

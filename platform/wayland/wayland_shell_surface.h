@@ -43,6 +43,11 @@ bool WaylandMakeSurface(WaylandShellSurface& shell);
 // Whether the role is a layer of the layer shell.
 bool WaylandIsLayer(ShellRole role);
 
+// The role of a surface that covers an output, the saver's or a cover: on
+// the overlay layer, or in background mode the bottom one, or full screen
+// where the compositor has no layer shell.
+ShellRole WaylandCoveringRole();
+
 // Gives the surface an empty input region: pointer and touch pass through
 // it to what lies beneath (background mode).
 void WaylandRefuseInput(wl_surface* surface);

@@ -64,8 +64,3 @@ std::vector<HWND> WaylandWindowHandles() {
   for (const auto& entry : waylandLayer.windows) handles.push_back(entry.second.hwnd);
   return handles;
 }
-
-uint32_t WaylandVersionOf(const void* proxy) {
-  if (proxy == nullptr) return 0;
-  return wl_proxy_get_version(static_cast<wl_proxy*>(const_cast<void*>(proxy)));
-}

@@ -25,6 +25,7 @@
 #include "platform/posix_win32_types.h"
 #include "platform/wayland/frame_pacing.h"
 #include "platform/wayland/output_choice.h"
+#include "platform/wayland/wayland_version.h"
 
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
@@ -49,7 +50,7 @@ enum class ShellRole {
   kOverlayLayer,
   // Background mode: on the bottom layer, above the wallpaper and under
   // every window, taking no input.
-  kBackgroundLayer,
+  kBottomLayer,
   // The desktop shell's full-screen window on the output.
   kFullScreen,
   // An ordinary window of the desktop shell.
@@ -262,6 +263,3 @@ WaylandOutput* WaylandOutputCoveredBy(wl_surface* surface);
 // again by its key.
 std::vector<uint32_t> WaylandOutputNames();
 std::vector<HWND> WaylandWindowHandles();
-
-// The version the compositor's object was bound at.
-uint32_t WaylandVersionOf(const void* proxy);

@@ -1,8 +1,9 @@
 // The core's windows as Wayland surfaces. The saver's full-screen popup (a
 // popup of no owner as large as the screen) covers the output of the coin:
-// on the layer shell's overlay layer with the keyboard, or its background
-// layer with no input, or as a full-screen xdg_toplevel where the
-// compositor has no layer shell. Any other window is an xdg_toplevel.
+// on the layer shell's overlay layer with the keyboard, or in background
+// mode its bottom layer with no input, or as a full-screen xdg_toplevel
+// where the compositor has no layer shell. Any other window is an
+// xdg_toplevel.
 
 #include "platform/wayland/wayland_window.h"
 
@@ -32,21 +33,12 @@ int64_t NowMs() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-int ScreenWidthOf(const WaylandOutput* output) {
-  return output != nullptr ? output->facts.modeWidth : 0;
-}
-
-int ScreenHeightOf(const WaylandOutput* output) {
-  return output != nullptr ? output->facts.modeHeight : 0;
-}
-
 // The system makes its saver window at the screen's corner with the
 // screen's size (GetSystemMetrics).
 bool IsSaverWindow(const WindowRecord& record, const WindowCreation& creation) {
-  const WaylandOutput* output = WaylandCoinOutput();
   return record.popup && record.owner == nullptr && creation.x <= 0 && creation.y <= 0 &&
-         creation.x + creation.width >= ScreenWidthOf(output) &&
-         creation.y + creation.height >= ScreenHeightOf(output);
+         creation.x + creation.width >= WaylandScreenWidth() &&
+         creation.y + creation.height >= WaylandScreenHeight();
 }
 
 // The saver is drawn at the physical pixels of the output it is on. Other
@@ -88,22 +80,32 @@ void DropFrameRequests(WaylandWindow& window) {
   WaylandDropPresentation(window);
 }
 
-ShellRequest SaverRequest(const WindowCreation& creation) {
-  const WaylandState& layer = waylandLayer;
+// An ordinary window as made; the saver's covering the coin's output.
+ShellRequest RequestFor(const WindowCreation& creation, bool saver) {
   ShellRequest request;
   request.title = creation.title;
   request.appId = "lumora";
   request.width = creation.width;
   request.height = creation.height;
-  request.outputName = layer.coinOutputName;
-  request.role = layer.layerShell == nullptr ? ShellRole::kFullScreen
-                 : layer.background          ? ShellRole::kBackgroundLayer
-                                             : ShellRole::kOverlayLayer;
-  request.takesKeyboard = !layer.background;
+  if (saver) {
+    request.outputName = waylandLayer.coinOutputName;
+    request.role = WaylandCoveringRole();
+    request.takesKeyboard = !waylandLayer.background;
+  }
   return request;
 }
 
 }  // namespace
+
+int WaylandScreenWidth() {
+  const WaylandOutput* output = WaylandCoinOutput();
+  return output != nullptr ? output->facts.modeWidth : 0;
+}
+
+int WaylandScreenHeight() {
+  const WaylandOutput* output = WaylandCoinOutput();
+  return output != nullptr ? output->facts.modeHeight : 0;
+}
 
 void WaylandShowBlackUntilFirstFrame(WaylandWindow& window) {
   if (!window.framed) ShowSolidUntilFirstFrame(window, 0x000000);
@@ -156,15 +158,7 @@ bool WaylandCreateWindow(WindowRecord& record, const WindowCreation& creation) {
   window.shell.owner = hwnd;
   window.hasBackground = creation.hasBackground;
   window.background = static_cast<uint32_t>(creation.background & 0xffffff);
-  ShellRequest request;
-  if (window.saver) {
-    request = SaverRequest(creation);
-  } else {
-    request.title = creation.title;
-    request.appId = "lumora";
-    request.width = creation.width;
-    request.height = creation.height;
-  }
+  const ShellRequest request = RequestFor(creation, window.saver);
   bool made = WaylandMakeSurface(window.shell);
   if (made && layer.background) WaylandRefuseInput(window.shell.surface);
   // Drawn at the output's physical pixels: the size step after the first

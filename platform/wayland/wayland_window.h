@@ -16,6 +16,11 @@ void WaylandShowWindow(WindowRecord& record);
 void WaylandHideWindow(WindowRecord& record);
 void WaylandDestroyWindow(WindowRecord& record);
 
+// The screen of GetSystemMetrics: the coin's output in its current mode
+// (after a move, the output the coin moved to); 0 while there is none.
+int WaylandScreenWidth();
+int WaylandScreenHeight();
+
 // Before a box opens over the saver: a saver surface without a frame yet
 // shows black behind it, as the saver window always shows behind its box.
 void WaylandShowBlackUntilFirstFrame(WaylandWindow& window);

@@ -39,18 +39,6 @@ void CursorVisibilityChanged() {
   WaylandFlushRequests();
 }
 
-// The screen is the coin's output, in its current mode: after a move, the
-// output the coin moved to.
-int ScreenWidth() {
-  const WaylandOutput* output = WaylandCoinOutput();
-  return output != nullptr ? output->facts.modeWidth : 0;
-}
-
-int ScreenHeight() {
-  const WaylandOutput* output = WaylandCoinOutput();
-  return output != nullptr ? output->facts.modeHeight : 0;
-}
-
 // The box of the Wayland desktop (wayland_message_box.h); in background
 // mode, where nobody may be at the screen to dismiss it, the caption and the
 // text go to standard error, as in the embedded X11 mode. Over the saver the
@@ -101,8 +89,8 @@ const WindowSystem kWaylandWindowSystem = {
     .pumpEvents = PumpEvents,
     .waitForEvents = WaitForEvents,
     .cursorVisibilityChanged = CursorVisibilityChanged,
-    .screenWidth = ScreenWidth,
-    .screenHeight = ScreenHeight,
+    .screenWidth = WaylandScreenWidth,
+    .screenHeight = WaylandScreenHeight,
     .messageBox = MessageBox,
 };
 

@@ -6,10 +6,10 @@
 
 #include <vector>
 
+#include "platform/bump/gl_extension_tokens.h"
 #include "platform/posix/posix_messages.h"
 #include "platform/window_core/multisample_twin.h"
 #include "platform/window_core/sample_setting.h"
-#include "platform/window_core/token_list.h"
 #include "platform/x11/x11_rasterizer_threads.h"
 
 namespace {
@@ -91,7 +91,7 @@ SampledConfig SampledConfigOf(Display* display, GLXFBConfig config) {
 // cannot say is not Mesa's, and those all draw in hardware.
 bool RendererIsSoftware(Display* display) {
   const int screen = DefaultScreen(display);
-  if (!ListHasToken(glXQueryExtensionsString(display, screen), "GLX_MESA_query_renderer")) {
+  if (!HasExtensionToken(glXQueryExtensionsString(display, screen), "GLX_MESA_query_renderer")) {
     return false;
   }
   const auto query = reinterpret_cast<PFNGLXQUERYRENDERERINTEGERMESAPROC>(

@@ -11,13 +11,6 @@
 
 namespace {
 
-// The X side of a window, found by the state record rather than the window
-// file, which calls into this one.
-const X11Window* FindX(HWND hwnd) {
-  const auto found = x11Layer.windows.find(reinterpret_cast<uintptr_t>(hwnd));
-  return found != x11Layer.windows.end() ? &found->second : nullptr;
-}
-
 bool IsCover(Window window) {
   for (Window cover : x11Layer.covers) {
     if (cover == window) return true;
@@ -26,10 +19,7 @@ bool IsCover(Window window) {
 }
 
 bool IsOwnWindow(Window window) {
-  for (const auto& entry : x11Layer.windows) {
-    if (entry.second.window == window) return true;
-  }
-  return IsCover(window);
+  return X11FindWindowOfX(window) != nullptr || IsCover(window);
 }
 
 // The saver's windows from the top down: its shown boxes (newest first),
@@ -121,7 +111,7 @@ bool IsChildEventOfRoot(const XEvent& event, Window root) {
 
 void X11KeepOnTop(HWND hwnd) {
   Display* display = X11OpenedDisplay();
-  if (display == nullptr || FindX(hwnd) == nullptr) return;
+  if (display == nullptr || X11FindWindow(hwnd) == nullptr) return;
   const Window root = DefaultRootWindow(display);
   if (x11Layer.keptOnTop == nullptr) {
     XWindowAttributes attributes = {};
@@ -132,7 +122,7 @@ void X11KeepOnTop(HWND hwnd) {
   x11Layer.keptOnTop = hwnd;
   // A window mapped while the saver itself was being mapped sent its event
   // before the selection: the order is looked at once now.
-  const X11Window* saver = FindX(hwnd);
+  const X11Window* saver = X11FindWindow(hwnd);
   if (OtherWindowAbove(display, *saver)) PutOwnWindowsOnTop(display, *saver);
 }
 
@@ -154,7 +144,7 @@ bool X11TakeStackingEvent(const XEvent& event) {
   // The saver's own restacking is not answered, so the layer never chases
   // its own events.
   if (moved == None || IsOwnWindow(moved)) return true;
-  const X11Window* saver = FindX(x11Layer.keptOnTop);
+  const X11Window* saver = X11FindWindow(x11Layer.keptOnTop);
   if (saver != nullptr && OtherWindowAbove(display, *saver)) PutOwnWindowsOnTop(display, *saver);
   return true;
 }

@@ -120,3 +120,9 @@ struct X11State {
 };
 
 extern X11State x11Layer;
+
+// The X side of a live window, or of the window whose X window this is;
+// null when there is none. Valid until that window is destroyed, so look it
+// up again after calling its procedure.
+X11Window* X11FindWindow(HWND hwnd);
+X11Window* X11FindWindowOfX(Window window);

@@ -25,12 +25,6 @@ void X11MapEveryWindowAwaitingItsFrame();
 // or none, by the time this returns.
 void X11ApplyCursors();
 
-// The X side of a live window, or of the window whose X window this is;
-// null when there is none. Valid until that window is destroyed, so look it
-// up again after calling its procedure.
-X11Window* X11FindWindow(HWND hwnd);
-X11Window* X11FindWindowOfX(Window window);
-
 // Whether the X window is known to be gone: destroyed by another client, or
 // in a host that has gone, whose children went with it.
 bool X11WindowGone(const X11Window& window);
